@@ -2,17 +2,19 @@
 // turns it into diagnostics. Shared by the parts of this room only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <tuple>
-#include <string>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
+#include "model/archivi.h"
 #include "model/modello.h"
 #include "reader/reader.h"
 #include "reader/righe.h"
@@ -27,6 +29,9 @@ struct RigaVista {
   std::vector<CampoLetto> campi;                    // its value fields, as far as they were read
   std::vector<std::optional<std::int64_t>> numeri;  // the numbers read (nothing for a text or a failure)
   bool riuscita = true;                             // no code was found at it
+  std::size_t ordinale = 0;                         // how many rows of its kind come before it
+
+  [[nodiscard]] bool di(TipoRiga t) const { return tipo->tipo == t; }
 };
 
 // A field read where a keyword field stands.
@@ -57,7 +62,8 @@ class Raccolta final : public Osservatore {
     campi.push_back({c, treno_, sezione_, prima_, scartato, guardato, {}});
   }
   void riga(const DescrizioneRiga& r) override {
-    righe.push_back({&r, treno_, campi.empty() ? CampoLetto{} : campi.back().c, {}, {}, true});
+    const std::size_t ordinale = per_tipo_[static_cast<std::size_t>(r.tipo)]++;
+    righe.push_back({&r, treno_, campi.empty() ? CampoLetto{} : campi.back().c, {}, {}, true, ordinale});
     if (!campi.empty()) campi.back().righe.push_back(righe.size() - 1);
   }
   void valore(const CampoLetto& c, std::optional<std::int64_t> numero) override {
@@ -91,6 +97,7 @@ class Raccolta final : public Osservatore {
   bool prima_ = true;
   Sezione sezione_ = Sezione::generale;
   std::string file_linea_, file_treno_;
+  std::array<std::size_t, numero_tipi_riga> per_tipo_{};
 };
 
 // --- the words of a row and its fields ---------------------------------------------------------
@@ -111,15 +118,6 @@ inline std::string nome_campo(const RigaVista& r, std::size_t i) {
   return s;
 }
 
-// The range a field's width allows.
-inline std::pair<std::int64_t, std::int64_t> limiti_larghezza(Larghezza l) {
-  switch (l) {
-    case Larghezza::n8: return {0, 255};
-    case Larghezza::n16: return {-32768, 32767};
-    default: return {-2147483648LL, 2147483647LL};
-  }
-}
-
 inline const char* nome_tipo_cella(std::uint8_t t) {
   switch (t) {
     case tipo_cella::segnale: return "a signal";
@@ -136,7 +134,6 @@ inline const char* nome_tipo_cella(std::uint8_t t) {
   }
 }
 
-std::string_view id_del_codice(std::int32_t codice);
 
 // "expected a multiple of 50 m (1000 or 1050)": the two multiples around v.
 inline std::string multipli_vicini(std::int64_t v, std::int64_t passo) {
@@ -144,7 +141,14 @@ inline std::string multipli_vicini(std::int64_t v, std::int64_t passo) {
   return "expected a multiple of " + n(passo) + " m (" + n(sotto) + " or " + n(sotto + passo) + ")";
 }
 
-inline bool e_riga(const RigaVista& r, std::string_view parola) { return r.tipo->chiave.parola == parola; }
+
+// One field of a file in reading order, with what the reader made of it.
+struct Posto {
+  const CampoLetto* c;
+  const CampoVisto* chiave = nullptr;  // a keyword field
+  const RigaVista* riga = nullptr;     // a value field of this row
+  std::size_t indice = 0;              // which value
+};
 
 // --- the checker ---------------------------------------------------------------------------------
 
@@ -156,11 +160,11 @@ class Controllo {
 
  private:
   // Reporting.
-  Diagnostica& errore(std::string_view id, std::optional<std::int32_t> codice, Luogo l, std::string messaggio) {
+  Diagnostica& errore(Id id, std::optional<std::int32_t> codice, Luogo l, std::string messaggio) {
     out_.push_back({Gravita::errore, id, codice, std::move(l), std::move(messaggio), {}});
     return out_.back();
   }
-  Diagnostica& avviso(std::string_view id, Luogo l, std::string messaggio) {
+  Diagnostica& avviso(Id id, Luogo l, std::string messaggio) {
     out_.push_back({Gravita::avviso, id, std::nullopt, std::move(l), std::move(messaggio), {}});
     return out_.back();
   }
@@ -178,20 +182,66 @@ class Controllo {
   // The first checks, before any reading: an input that is surely not a description.
   bool sano(const Descrizione& d, bool treno);
   void scambiate();
+  bool leggibili();
+  void senza_lunghezza();
+  void treno_vuoto();
+  void ordina();
 
-  // Outcomes of the reading, of the completion pass and of the header checks.
+  // Outcomes of the reading (esiti.cpp): one handler per code, said at the row to change.
+  using GestoreEsito = void (Controllo::*)(const Esito& e, const RigaVista& r);
+  struct GestioneCodice {
+    std::int32_t codice;
+    GestoreEsito gestore;
+  };
+  static std::span<const GestioneCodice> gestioni();
   void esiti();
   void esito(const Esito& e);
+  void esito_del_file(const Esito& e);
+  void generale_mancante_nel_file(const Esito& e);
+  void progressiva_non_multipla(const Esito& e);
+  void lunghezza_eccessiva(const Esito& e, const RigaVista& r);
+  void ripetizione_non_multipla(const Esito& e, const RigaVista& r);
+  void ripetizione_codici(const Esito& e, const RigaVista& r);
+  void occupata(const Esito& e, const RigaVista& r);
+  void stazione_non_multipla(const Esito& e, const RigaVista& r);
+  void zona_non_multipla(const Esito& e, const RigaVista& r);
+  void troppe_stazioni(const Esito& e, const RigaVista& r);
+  void fuori_percorso(const Esito& e, const RigaVista& r);
+  void zone_vicine(const Esito& e, const RigaVista& r);
+  void fermata_troppo_presto(const Esito& e, const RigaVista& r);
+  void generale_mancante(const Esito& e, const RigaVista& r);
+  void curva_o_piano(const Esito& e, const RigaVista& r);
+  void nelle_parole_del_codice(const Esito& e, const RigaVista& r);
+  // Code 25, by what failed.
   void guasto(const Esito& e, const RigaVista* r, std::optional<std::size_t> campo);
-  void occupata(const Esito& e, const RigaVista& r, std::string_view id);
+  void non_numero(const RigaVista& r, std::optional<std::size_t> campo);
+  void troppo_grande(const RigaVista& r, std::optional<std::size_t> campo);
+  void fuori_modello(const RigaVista& r);
+  bool troppi(const RigaVista& r);
+  // The completion pass and the header checks, and the compile step itself as a last net.
   void completamento();
   void testata();
   void rete_di_sicurezza();
 
-  // Warnings.
+  // Warnings (avvisi.cpp).
+  // What the scan of the keyword fields carries from one field to the next.
+  struct StatoParole {
+    std::map<std::string, const CampoVisto*> sezioni;
+    int curve_senza_piano = 0;
+    std::optional<std::size_t> prima_curva;
+    bool dopo_ignota = false;  // the previous field on this line was passed over as no row
+  };
   void parole_chiave();
+  void campo_chiave(const Posto& posto, const Posto* prima, bool treno, StatoParole& s);
+  void campo_non_riga(const Posto& posto, const Posto* prima, bool treno, const DescrizioneRiga* di_altra,
+                      const DescrizioneRiga* propria, StatoParole& s);
+  void parole_scritte_altrimenti();
   void righe();
+  void valori_e_regole(const RigaVista& r);
+  void posizione(const RigaVista& r);
   void ordine_e_doppioni();
+  void ordine(const RigaVista& r, const RigaVista& prima, std::optional<std::int64_t> fine_prima);
+  void fermate_sopra_altro();
   void velocita_e_cartelli();
   void testi();
 
@@ -201,6 +251,7 @@ class Controllo {
   std::int64_t numero(const RigaVista& r, std::size_t i) const {
     return i < r.numeri.size() && r.numeri[i] ? *r.numeri[i] : 0;
   }
+  ZonaStazione zona(const RigaVista& stazione) const;
   std::vector<std::int64_t> celle_della_riga(const RigaVista& r) const;
   const RigaVista* occupante(std::int64_t cella, const RigaVista* prima_di) const;
   const RigaVista* lunghezza_letta() const;
@@ -208,6 +259,17 @@ class Controllo {
   std::int64_t ultima_posizione(std::int64_t margine) const {
     return std::int64_t{metri_cella} * m_.ultima_cella - margine;
   }
+  std::size_t indice(const RigaVista& r) const { return static_cast<std::size_t>(&r - r_.righe.data()); }
+
+  // The rows of one kind in reading order, with, for each, the last row of its kind before it
+  // that succeeded and how many did: made once, when first asked, so that every check stays
+  // linear in the number of rows.
+  struct PerTipo {
+    std::vector<const RigaVista*> righe;
+    std::vector<const RigaVista*> riuscita_prima;
+    std::vector<std::size_t> riuscite_prima;
+  };
+  const PerTipo& per_tipo(TipoRiga t) const;
 
   const Descrizioni& d_;
   const OpzioniControllo& o_;
@@ -217,9 +279,12 @@ class Controllo {
   std::vector<Diagnostica> out_;
   const RigaVista* lunghezza_ = nullptr;  // the length row the route is sized for, if any
   bool senza_lunghezza_ = false;
-  // Rows by the places of their fields, made when first asked.
+  // Indexes made when first asked: rows by the places of their fields; the rows that put a
+  // point feature into each cell, in reading order; the rows of each kind.
   mutable std::map<std::tuple<bool, std::int32_t, std::int32_t>, const RigaVista*> indice_righe_;
+  mutable std::map<std::int64_t, std::vector<std::size_t>> occupanti_;
+  mutable bool occupanti_fatti_ = false;
+  mutable std::array<std::optional<PerTipo>, numero_tipi_riga> per_tipo_;
 };
-
 
 }  // namespace scenario

@@ -20,6 +20,72 @@ namespace scenario {
 
 enum class Gravita : std::uint8_t { errore, avviso };
 
+// Every diagnostic, by its stable id; `identificativo` gives its name ("unknown-keyword"),
+// severity, code and summary. The enumerators keep the order of the table.
+enum class Id : std::uint8_t {
+  line_too_long,
+  chainage_not_multiple,
+  cab_signal_start_not_multiple,
+  cab_signal_end_not_multiple,
+  cab_signal_code_count,
+  sign_cell_taken,
+  speed_cap_cell_taken,
+  station_position_not_multiple,
+  station_zone_not_multiple,
+  too_many_stations,
+  no_cell_for_signal_cap,
+  no_cell_ahead_of_slowdown,
+  no_cell_in_slowdown,
+  beyond_route,
+  signal_cell_taken,
+  slowdown_warning_cell_taken,
+  slowdown_start_cell_taken,
+  slowdown_end_cell_taken,
+  slowdown_steps_cell_taken,
+  board_cell_taken,
+  stations_too_close,
+  stop_cell_too_early,
+  not_a_number,
+  value_too_large,
+  row_cut_short,
+  no_line_length,
+  outside_route,
+  too_many_hill_sections,
+  too_many_signs,
+  line_description_missing,
+  no_general_block,
+  curve_without_class,
+  plan_too_long,
+  header_mark_taken,
+  scenario_code_taken,
+  empty_file,
+  binary_content,
+  utf16_content,
+  swapped_descriptions,
+  unreadable_file,
+  bad_name,
+  bad_usage,
+  unknown_keyword,
+  row_without_effect,
+  out_of_order,
+  stations_out_of_order,
+  duplicate_section,
+  duplicate_row,
+  value_wraps,
+  precision_lost,
+  decimal_comma,
+  extra_field,
+  row_spans_lines,
+  beyond_line_end,
+  utf8_text,
+  control_character,
+  keyword_inside_word,
+  clashing_features,
+  speed_disagrees_with_boards,
+  first_row_not_at_zero,
+  empty_name,
+};
+
 // A related place: "the line ends at 30000 m, set here".
 struct Nota {
   Luogo luogo;
@@ -28,21 +94,29 @@ struct Nota {
 
 struct Diagnostica {
   Gravita gravita = Gravita::errore;
-  std::string_view id;                 // stable, kebab case: "unknown-keyword"
+  Id id = Id::bad_usage;
   std::optional<std::int32_t> codice;  // the compile step's code or numbered report, where it sets one
   Luogo luogo;                         // file, line, column, end column; line 0: the file as a whole
   std::string messaggio;               // what was found and what is expected, Windows-1252 quoted text escaped
   std::vector<Nota> note;
 };
 
-// Every diagnostic id, with its severity, the code it goes with and what it means in a line.
+// Every diagnostic id, with its name (stable, kebab case), its severity, the code it goes with
+// and what it means in a line.
 struct Identificativo {
-  std::string_view id;
+  Id id;
+  std::string_view nome;
   Gravita gravita;
   std::optional<std::int32_t> codice;
   std::string_view sommario;
 };
 [[nodiscard]] std::span<const Identificativo> identificativi();
+[[nodiscard]] const Identificativo& identificativo(Id id);
+[[nodiscard]] inline std::string_view nome_id(Id id) { return identificativo(id).nome; }
+// The first id that goes with a code or report, for one said in the compile step's own words.
+[[nodiscard]] Id id_del_codice(std::int32_t codice);
+// The id of a name; nothing for a name no diagnostic has.
+[[nodiscard]] std::optional<Id> id_di(std::string_view nome);
 
 struct OpzioniControllo {
   std::string nome_percorso;

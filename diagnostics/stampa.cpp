@@ -43,7 +43,7 @@ class Stampa {
     const bool errore = g.gravita == Gravita::errore;
     intestazione(g.luogo, errore ? "error" : "warning", errore ? rosso : magenta);
     out_ << utf8_da_cp1252(g.messaggio);
-    if (!g.id.empty()) out_ << " [" << g.id << "]";
+    out_ << " [" << nome_id(g.id) << "]";
     out_ << "\n";
     citazione(g.luogo);
     for (const Nota& n : g.note) {

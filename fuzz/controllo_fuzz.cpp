@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   const scenario::Descrizioni d{{"linea.txt", std::string(linea), {}}, {"treno.txt", std::string(treno), {}}};
   const auto diagnostiche = scenario::controlla(d, {"Valdora", "Tarvo", 1});
   for (const scenario::Diagnostica& g : diagnostiche) {
-    if (g.id.empty()) std::abort();
+    // Every id is one of the table.
+    if (static_cast<std::size_t>(g.id) >= scenario::identificativi().size()) std::abort();
     const std::string_view testo = g.luogo.file == "treno.txt" ? treno : linea;
     if (!g.luogo.file.empty() && static_cast<std::size_t>(g.luogo.linea) > righe(testo)) std::abort();
   }

@@ -71,6 +71,10 @@ inline constexpr std::uint8_t stazione_tipo_corto_a = 6;
 inline constexpr std::uint8_t stazione_tipo_doppio_da = 7;  // types 7, 8: zone both sides
 inline constexpr std::uint8_t stazione_tipo_doppio_a = 8;
 inline constexpr std::uint8_t stazione_senza_fermata = 25;  // from this type on: no marks, no stop cell
+// A station's position is a multiple of 50 m (a cell), its zone length of this; a zone must
+// start at least `distacco_stazioni` after the previous station's zone ends.
+inline constexpr std::int32_t multiplo_zona = 100;
+inline constexpr std::int64_t distacco_stazioni = 350;
 
 // The zone of a station of type `tipo` at `posizione` with zone length `lunghezza`: from
 // `inizio` to `fine`, in metres (`opzione_3` nonzero lengthens it by 50 m for the types

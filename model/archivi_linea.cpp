@@ -7,6 +7,7 @@
 
 #include "model/aritmetica.h"
 #include "model/archivi.h"
+#include "model/celle.h"
 
 namespace scenario {
 namespace {
@@ -18,19 +19,8 @@ constexpr std::int32_t tipo_montagna_vicina = 3;
 constexpr std::int32_t tipo_con_segni = 10;
 // The filler mark goes into every this-many-th cell of a marked section.
 constexpr std::int64_t passo_segni = 4;
-// A board's speed pair is first x 20 + second / 5.
-constexpr std::int64_t peso_prima = 20;
-constexpr std::int64_t divisore_seconda = 5;
 // A chainage entry whose third value is 1 has this added to its second.
 constexpr std::int64_t aggiunta_progressiva = 100;
-
-// round(v1 x 20 + v2 / 5) into a 16-bit field: the product in 32 bits, the sum exact.
-std::optional<std::int16_t> coppia_velocita(std::int32_t primo, std::int32_t secondo) {
-  const auto prodotto = stretto<std::int32_t>(static_cast<std::int64_t>(primo) * peso_prima);
-  if (!prodotto) return std::nullopt;
-  return stretto<std::int16_t>(
-      arrotonda(static_cast<std::int64_t>(*prodotto) * divisore_seconda + secondo, divisore_seconda));
-}
 
 }  // namespace
 
@@ -49,10 +39,9 @@ Esito memo_montagna(Modello& m, std::int32_t inizio, std::int32_t fine, std::int
   if (n > 1 && static_cast<std::int64_t>(inizio) - m.montagna_fine[n - 1] <= distacco_montagne) {
     tipo = tipo_montagna_vicina;
   }
-  const std::int64_t prima = cella_di(inizio);
-  const std::int64_t ultima = cella_di(fine, -1);
+  const CelleTratto celle = celle_montagna(inizio, fine);
   std::int64_t j = 0;
-  for (std::int64_t i = prima; i <= ultima; ++i) {
+  for (std::int64_t i = celle.prima; i <= celle.ultima; ++i) {
     Cella* c = cella(m, i);
     if (c == nullptr) return Esito::guasto(Guasto::fuori_modello);
     ++j;
@@ -65,26 +54,21 @@ Esito memo_montagna(Modello& m, std::int32_t inizio, std::int32_t fine, std::int
 Esito memo_indicatori_v_max(Modello& m, std::int32_t posizione, std::int32_t vas, std::int32_t vbs,
                             std::int32_t vcs, std::int16_t strisces, std::int32_t vad, std::int32_t vbd,
                             std::int32_t vcd, std::int16_t strisced) {
-  Cella* c = cella(m, cella_di(posizione, 1));
+  Cella* c = cella(m, cella_punto(posizione));
   if (c == nullptr) return Esito::guasto(Guasto::fuori_modello);
   if (!libera(*c)) return Esito::errore(codice::indicatore_occupato, posizione);
   c->tipo = tipo_cella::indicatore_v_max;
-  for (auto [campo, primo, secondo] : {std::tuple{&c->valore1, vas, vad}, std::tuple{&c->valore2, vbs, vbd},
-                                       std::tuple{&c->valore3, vcs, vcd}}) {
-    const auto v = coppia_velocita(primo, secondo);
-    if (!v) return Esito::guasto(Guasto::troppo_grande);
-    *campo = *v;
+  if (!metti_indicatore(*c, {vas, vbs, vcs, strisces, vad, vbd, vcd, strisced})) {
+    return Esito::guasto(Guasto::troppo_grande);
   }
-  c->valore4 = bassi_16(static_cast<std::int64_t>(strisces) * 10 + strisced);
   return Esito::fatto();
 }
 
 Esito memo_cartello(Modello& m, std::int32_t posizione, const std::string& testo, std::int32_t slot) {
-  Cella* c = cella(m, cella_di(posizione, 1));
+  Cella* c = cella(m, cella_punto(posizione));
   if (c == nullptr) return Esito::guasto(Guasto::fuori_modello);
   if (!libera(*c)) return Esito::errore(codice::cartello_occupato, posizione);
-  c->tipo = tipo_cella::cartello;
-  c->valore1 = bassi_16(slot);
+  metti_cartello(*c, slot);
   // Entry 0 is never filled: an 81st sign has no entry to take.
   if (slot < 1 || slot >= numero_voci) return Esito::guasto(Guasto::fuori_modello);
   m.voci[static_cast<std::size_t>(slot)].nome = testo;
@@ -140,10 +124,8 @@ struct TipoProfilo {
 };
 
 constexpr TipoProfilo pendenza{&Cella::pendenza,
-                               [](std::int32_t g) -> std::optional<std::uint8_t> { return bassi_8(std::int64_t{g} + scarto_pendenza); },
-                               false};
-constexpr TipoProfilo velocita{&Cella::velocita,
-                               [](std::int32_t v) { return stretto<std::uint8_t>(arrotonda(v, passo_velocita)); }, true};
+                               [](std::int32_t g) -> std::optional<std::uint8_t> { return byte_pendenza(g); }, false};
+constexpr TipoProfilo velocita{&Cella::velocita, [](std::int32_t v) { return byte_velocita(v); }, true};
 constexpr TipoProfilo aderenza{&Cella::aderenza,
                                [](std::int32_t a) -> std::optional<std::uint8_t> { return bassi_8(a); }, false};
 
@@ -161,7 +143,7 @@ Esito scrivi(Modello& m, Profilo& p, const TipoProfilo& t) {
 // A row: the cells before its own cell (at least one when that cell is above 0), then its
 // value holds.
 Esito riga(Modello& m, Profilo& p, const TipoProfilo& t, std::int32_t posizione, std::int32_t valore) {
-  const std::int64_t n = cella_di(posizione);
+  const std::int64_t n = cella_profilo(posizione);
   if (n > 0) {
     do {
       if (t.fino_all_ultima && p.cursore >= m.ultima_cella) break;

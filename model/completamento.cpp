@@ -1,14 +1,9 @@
 #include "model/completamento.h"
 
+#include "model/celle.h"
+
 namespace scenario {
 namespace {
-
-constexpr std::int16_t valore_punto = 180;
-constexpr std::int32_t profondita_segnali = 20;  // rule A looks this many cells back
-constexpr std::int32_t cella_segnale_minima = 3;  // and not below this cell
-constexpr std::int16_t soglia_lenta = 110;        // rule C: slowdowns below this speed
-constexpr std::int32_t passo_interno = 8;         // rule C: cells between points
-constexpr std::int32_t ricerca_dopo = 12;         // rule D: cells searched after the end
 
 std::int16_t minimo(std::int16_t a, std::int16_t b) { return b < a ? b : a; }
 
@@ -34,8 +29,7 @@ class Completamento {
   bool esiste(std::int32_t i) const { return i >= 0 && i <= m_.ultima_cella; }
   bool libera_in(std::int32_t i) { return esiste(i) && libera(c(i)); }
   void punto(std::int32_t i) {
-    c(i).tipo = tipo_cella::abbattimento;
-    c(i).valore1 = valore_punto;
+    metti_abbattimento(c(i), valore_punto);
   }
   void errore(std::int32_t codice, std::int32_t cella_errore) {
     errori_.push_back(Esito::errore(codice, cella_errore * metri_cella));
@@ -65,8 +59,7 @@ class Completamento {
 
   // B: three points ahead of a slowdown start, each in the first free cell of its group.
   void regola_b(std::int32_t i) {
-    static constexpr std::int32_t gruppi[3][3] = {{5, 6, 7}, {11, 12, 13}, {18, 19, 20}};
-    for (const auto& gruppo : gruppi) {
+    for (const auto& gruppo : gruppi_avvicinamento) {
       if (i <= gruppo[2]) continue;
       bool messo = false;
       for (std::int32_t distanza : gruppo) {

@@ -3,8 +3,9 @@
 // by reference to every procedure; nothing else holds scenario data.
 //
 // The room's other parts: esito.h (the outcome of a step), errori.h (the codes, named),
-// aritmetica.h (rounding and narrowing), archivi.h (the feature stores), completamento.h (the
-// completion pass), codici.h (the scenario codes).
+// aritmetica.h (rounding and narrowing), celle.h (what each kind of cell holds, packed and
+// unpacked, and the cell a feature falls in), archivi.h (the feature stores), completamento.h
+// (the completion pass), codici.h (the scenario codes).
 #pragma once
 
 #include <array>
@@ -61,6 +62,10 @@ struct Tracciato {
     return true;
   }
 };
+
+// The heading change per metre of the curve classes 1 to 6, in radians: a curve turns the
+// plan's step vector by this much each metre.
+inline constexpr std::array<double, 6> classi_curva = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
 
 // A cell's `pendenza` holds the gradient plus this; its `velocita` the speed limit divided by
 // this many km/h.
@@ -202,7 +207,10 @@ struct Modello {
 [[nodiscard]] const Cella* cella(const Modello& m, std::int64_t i);
 
 // The range test of every positioned row: true when (posizione + margine) / 50 lies beyond
-// the last cell. Before the route is sized the last cell is 0.
+// the last cell. Before the route is sized the last cell is 0. A station row is tested with
+// its own, wider margin.
+inline constexpr std::int64_t margine_riga = 100;
+inline constexpr std::int64_t margine_stazione = 800;
 [[nodiscard]] bool fuori_percorso(const Modello& m, std::int64_t posizione, std::int64_t margine);
 
 // Clears the error code (the position stays) and every entry of `voci`, in index order.

@@ -44,7 +44,6 @@ class LetturaDescrizione {
  protected:
   // True when nothing of the file is left: the last read reached the end of the file.
   [[nodiscard]] bool finito() const { return campi_.finito(); }
-  [[nodiscard]] bool controllo() const { return oss_ != nullptr; }
 
   // Reads the next field as the keyword field.
   Esito leggi_chiave() {
@@ -77,7 +76,7 @@ class LetturaDescrizione {
     while (!finito()) {
       if (Esito e = leggi_chiave(); !e.ok()) return e;
       if (oss_) oss_->prima_del_generale(chiave_letta_);
-      if (contiene(chiave_.testo, "[generale]")) {
+      if (contiene(chiave_.testo, marca_generale)) {
         trovato = true;
         break;
       }
@@ -94,11 +93,20 @@ class LetturaDescrizione {
     return e;
   }
 
-  // Runs the row `r` of the current keyword field through `gestore`.
-  template <typename F>
-  Esito riga(const DescrizioneRiga& r, F&& gestore) {
-    if (oss_) oss_->riga(r);
-    return gestore();
+  // Runs every row kind of `righe` whose keyword the current keyword field holds and that
+  // `letta` lets through, in table order, each through `gestisci`, until one does not succeed
+  // (in a check, every one: the rest of a line a row stopped in is passed over).
+  template <typename G, typename L>
+  Esito prova(std::span<const DescrizioneRiga> righe, G&& gestisci, L&& letta) {
+    for (const DescrizioneRiga& r : righe) {
+      if (!r.chiave.riconosce(chiave_.testo) || !letta(r.tipo)) continue;
+      if (oss_) oss_->riga(r);
+      const Esito e = gestisci(r.tipo);
+      if (e.ok()) continue;
+      if (!prosegue(e)) return e;
+      break;
+    }
+    return Esito::fatto();
   }
 
   // In a check, an outcome is reported and the reading goes on with the next line (what is

@@ -5,7 +5,6 @@
 #include <span>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "model/aritmetica.h"
 #include "model/archivi.h"
@@ -14,51 +13,11 @@
 namespace scenario {
 namespace {
 
-constexpr std::string_view marca_generale = "[generale]";
 // The plan of the line may not run past this metre.
 constexpr std::int64_t piano_massimo = 1000000;
-// The range test of every feature row: (position + 100) / 50 must not exceed the last cell.
-constexpr std::int64_t margine_riga = 100;
 // Keyword fields holding "-" dropped in a row: inside the general block, and after it.
 constexpr int meno_nel_generale = 10;
 constexpr int meno_dopo = 2;
-
-constexpr std::int64_t min32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t max32 = std::numeric_limits<std::int32_t>::max();
-constexpr CampoRiga posizione_m{"position", "m", Larghezza::n32, min32, max32};
-
-// The value fields of each row.
-constexpr CampoRiga campi_lunghezza[] = {{"length", "m", Larghezza::n32, min32, max32}};
-constexpr CampoRiga campi_progressiva[] = {{"position from which it applies", "m", Larghezza::n32, min32, max32},
-                                           {"value added", "m", Larghezza::n32, min32, max32},
-                                           {"flag", "", Larghezza::n32, min32, max32}};
-constexpr CampoRiga campi_sfondo[] = {{"setting", "", Larghezza::n32, min32, max32}};
-constexpr CampoRiga campi_ripetizione[] = {{"start", "m", Larghezza::n32, min32, max32},
-                                           {"end", "m", Larghezza::n32, min32, max32}};
-// The gradient is stored plus 100 in a byte.
-constexpr CampoRiga campi_pendenza[] = {posizione_m, {"gradient", "per mille", Larghezza::n32, -100, 155}};
-constexpr CampoRiga campi_curva[] = {{"start", "m", Larghezza::n32, min32, max32},
-                                     {"length", "m", Larghezza::n32, min32, max32}};
-// A type above 10 is stored less 10, in a byte.
-constexpr CampoRiga campi_montagna[] = {{"start", "m", Larghezza::n32, min32, max32},
-                                        {"end", "m", Larghezza::n32, min32, max32},
-                                        {"type", "", Larghezza::n32, 0, 265}};
-// Each rank's pair is first x 20 + second / 5 in 16 bits: the two read back apart while the
-// second is below 100; the stripes are first x 10 + second, apart while the second is below 10.
-constexpr CampoRiga campi_indicatori[] = {posizione_m,
-                                          {"rank A speed", "km/h", Larghezza::n32, 0, 1638},
-                                          {"rank B speed", "km/h", Larghezza::n32, 0, 1638},
-                                          {"rank C speed", "km/h", Larghezza::n32, 0, 1638},
-                                          {"stripes", "", Larghezza::n32, 0, 3276},
-                                          {"second-set rank A speed", "km/h", Larghezza::n32, 0, 99},
-                                          {"second-set rank B speed", "km/h", Larghezza::n32, 0, 99},
-                                          {"second-set rank C speed", "km/h", Larghezza::n32, 0, 99},
-                                          {"second-set stripes", "", Larghezza::n32, 0, 9}};
-constexpr CampoRiga campi_cartello[] = {posizione_m, {"text", "", Larghezza::testo, 0, 0}};
-
-// Heading change per metre of each curve class, tested in this order.
-constexpr std::pair<char, double> classi_curva[] = {{'1', 0.0001}, {'2', 0.0002}, {'3', 0.0004},
-                                                    {'4', 0.001},  {'5', 0.002},  {'6', 0.003}};
 
 class LetturaLinea : public LetturaDescrizione {
  public:
@@ -68,68 +27,12 @@ class LetturaLinea : public LetturaDescrizione {
   Esito leggi();
 
  private:
-  using Gestore = Esito (LetturaLinea::*)();
-  struct Riga {
-    DescrizioneRiga descrizione;
-    bool solo_con_piano;  // curves are read only while the plan of the line is built
-    Gestore gestore;
-  };
-
- public:
-  // The rows of the general block, tested in this order; the chainage, background and
-  // cab-signal tokens must stand in lower case.
-  static std::span<const Riga> righe_generali() {
-    constexpr Sezione g = Sezione::generale;
-    static constexpr Riga righe[] = {
-        {{{"percorso", "lunghezza"}, "line length row", campi_lunghezza, false, g}, false,
-         &LetturaLinea::riga_lunghezza},
-        {{{"tre", "progressiva", true}, "chainage row three", campi_progressiva, false, g}, false,
-         &LetturaLinea::riga_progressiva<voce_progressiva_tre>},
-        {{{"due", "progressiva", true}, "chainage row two", campi_progressiva, false, g}, false,
-         &LetturaLinea::riga_progressiva<voce_progressiva_due>},
-        {{{"uno", "progressiva", true}, "chainage row one", campi_progressiva, false, g}, false,
-         &LetturaLinea::riga_progressiva<voce_progressiva_uno>},
-        {{{"sfondo", "uno", true}, "background row one", campi_sfondo, false, g}, false, &LetturaLinea::riga_sfondo_uno},
-        {{{"sfondo", "due", true}, "background row two", campi_sfondo, false, g}, false, &LetturaLinea::riga_sfondo_due},
-        {{{"sfondo", "tre", true}, "background row three", campi_sfondo, false, g}, false, &LetturaLinea::riga_sfondo_tre},
-        {{{"segnali", "ripetizione", true}, "cab-signal repetition row", campi_ripetizione, false, g}, false,
-         &LetturaLinea::riga_ripetizione},
-    };
-    return righe;
-  }
-
-  // The feature rows after the general block, tested in this order.
-  static std::span<const Riga> righe_caratteristiche() {
-    constexpr Sezione l = Sezione::linea;
-    static constexpr Riga righe[] = {
-        {{{"pendenza"}, "gradient row", campi_pendenza, true, l}, false, &LetturaLinea::riga_pendenza},
-        {{{"curva"}, "curve row", campi_curva, true, l}, true, &LetturaLinea::riga_curva},
-        {{{"montagna"}, "hill-section row", campi_montagna, true, l}, false, &LetturaLinea::riga_montagna},
-        {{{"indicatori_v"}, "speed-indicator board row", campi_indicatori, true, l}, false,
-         &LetturaLinea::riga_indicatori},
-        {{{"indicat", "cartello"}, "sign row", campi_cartello, true, l}, false, &LetturaLinea::riga_cartello},
-    };
-    return righe;
-  }
-
-  static std::vector<DescrizioneRiga> descrizioni(std::span<const Riga> righe) {
-    std::vector<DescrizioneRiga> d;
-    for (const Riga& r : righe) d.push_back(r.descrizione);
-    return d;
-  }
-
- private:
-  // Runs every row whose keyword the field holds, in table order, until one does not succeed
-  // (in a check, every one).
-  Esito prova(std::span<const Riga> righe) {
-    for (const Riga& r : righe) {
-      if (!r.descrizione.chiave.riconosce(chiave_.testo) || (r.solo_con_piano && m_.scrivi_linea == 0)) continue;
-      const Esito e = riga(r.descrizione, [this, &r] { return (this->*r.gestore)(); });
-      if (e.ok()) continue;
-      if (!prosegue(e)) return e;
-      break;  // in a check: the rest of the line has been passed over
-    }
-    return Esito::fatto();
+  // The rows of a section whose keyword the current field holds. Curves are read only while
+  // the plan of the line is built.
+  Esito prova_righe(std::span<const DescrizioneRiga> righe) {
+    return prova(
+        righe, [this](TipoRiga t) { return gestisci(t); },
+        [this](TipoRiga t) { return t != TipoRiga::curva || m_.scrivi_linea != 0; });
   }
 
   // A hard stop: the code goes into the error state and the file is deleted. In a check the
@@ -147,6 +50,36 @@ class LetturaLinea : public LetturaDescrizione {
     return della_riga(Esito::errore(codice::fuori_percorso, p));
   }
 
+  // The handler of each row kind.
+  Esito gestisci(TipoRiga t) {
+    switch (t) {
+      case TipoRiga::lunghezza: return riga_lunghezza();
+      case TipoRiga::progressiva_tre: return riga_progressiva<voce_progressiva_tre>();
+      case TipoRiga::progressiva_due: return riga_progressiva<voce_progressiva_due>();
+      case TipoRiga::progressiva_uno: return riga_progressiva<voce_progressiva_uno>();
+      case TipoRiga::sfondo_uno: return valori(campo(m_.voci, testata::sfondo_uno));
+      case TipoRiga::sfondo_due: return valori(campo(m_.voci, testata::sfondo_due));
+      case TipoRiga::sfondo_tre: return valori(campo(m_.voci, testata::sfondo_tre));
+      case TipoRiga::ripetizione: return riga_ripetizione();
+      case TipoRiga::pendenza: return riga_pendenza();
+      case TipoRiga::curva: return riga_curva();
+      case TipoRiga::montagna: return riga_montagna();
+      case TipoRiga::indicatori: return riga_indicatori();
+      case TipoRiga::cartello: return riga_cartello();
+      case TipoRiga::massa_frenata:
+      case TipoRiga::vetture:
+      case TipoRiga::velocita:
+      case TipoRiga::aderenza:
+      case TipoRiga::orologio:
+      case TipoRiga::sabbia:
+      case TipoRiga::segnale:
+      case TipoRiga::rallentamento:
+      case TipoRiga::abbattimento:
+      case TipoRiga::stazione: break;  // rows of the train description: not in this reader's tables
+    }
+    return Esito::guasto(Guasto::fuori_modello);
+  }
+
   Esito blocco_generale();
   Esito righe_del_blocco();
   Esito righe_dopo_il_blocco();
@@ -159,9 +92,6 @@ class LetturaLinea : public LetturaDescrizione {
     Voce& v = m_.voci[indice];
     return valori(v.inizio_zona, v.fine_zona, v.posizione_m);
   }
-  Esito riga_sfondo_uno() { return valori(campo(m_.voci, testata::sfondo_uno)); }
-  Esito riga_sfondo_due() { return valori(campo(m_.voci, testata::sfondo_due)); }
-  Esito riga_sfondo_tre() { return valori(campo(m_.voci, testata::sfondo_tre)); }
   Esito riga_ripetizione();
   Esito riga_pendenza();
   Esito riga_curva();
@@ -238,7 +168,7 @@ Esito LetturaLinea::righe_del_blocco() {
     bool fine = false;
     if (Esito e = campo_chiave(meno_nel_generale, false, fine); !e.ok()) return e;
     if (fine) break;
-    if (Esito e = prova(righe_generali()); !e.ok()) return e;
+    if (Esito e = prova_righe(tipi_riga_generale()); !e.ok()) return e;
     // The block ends at the first header-like field that does not start with a minus sign.
     const std::string& t = chiave_.testo;
     const auto primo = t.find_first_not_of(" \t");
@@ -252,7 +182,7 @@ Esito LetturaLinea::righe_dopo_il_blocco() {
     bool fine = false;
     if (Esito e = campo_chiave(meno_dopo, true, fine); !e.ok()) return e;
     if (fine) break;
-    if (Esito e = prova(righe_caratteristiche()); !e.ok()) return e;
+    if (Esito e = prova_righe(tipi_riga_linea()); !e.ok()) return e;
   }
   return Esito::fatto();
 }
@@ -274,15 +204,9 @@ Esito LetturaLinea::riga_ripetizione() {
   if (Esito e = valori(inizio, fine); !e.ok()) return e;
   if (inizio % metri_cella != 0) return della_riga(Esito::errore(codice::ripetizione_inizio));
   if (fine % metri_cella != 0) return della_riga(Esito::errore(codice::ripetizione_fine));
-  std::int32_t& codici = campo(m_.voci, testata::ripetizione_codici);
-  if (contiene_esatto(chiave_.testo, "4")) {
-    codici = 4;
-  } else if (contiene_esatto(chiave_.testo, "9")) {
-    codici = 9;
-  } else {
-    return della_riga(Esito::errore(codice::ripetizione_codici));
-  }
-  if (fine == 0) codici = 0;
+  const std::optional<int> quanti = codici_ripetizione(chiave_.testo);
+  if (!quanti) return della_riga(Esito::errore(codice::ripetizione_codici));
+  campo(m_.voci, testata::ripetizione_codici) = fine == 0 ? 0 : *quanti;
   return Esito::fatto();
 }
 
@@ -329,15 +253,10 @@ Esito LetturaLinea::riga_curva() {
   std::int32_t p = 0, n = 0;
   if (Esito e = valori(p, n); !e.ok()) return e;
   if (Esito e = posizione(p); !e.ok()) return e;
-  double k = 0;
-  for (const auto& [cifra, valore] : classi_curva) {
-    if (chiave_.testo.find(cifra) != std::string::npos) {
-      k = valore;
-      break;
-    }
-  }
-  if (k == 0) return della_riga(Esito::errore(codice::curva_o_piano));
-  if (contiene(chiave_.testo, "s")) k = -k;  // "s": a left curve
+  const std::optional<int> classe = classe_curva(chiave_.testo);
+  if (!classe) return della_riga(Esito::errore(codice::curva_o_piano));
+  double k = classi_curva[static_cast<std::size_t>(*classe - 1)];
+  if (curva_sinistra(chiave_.testo)) k = -k;
   if (Esito e = passi_piano(p, 0.0, true); !e.ok()) return della_riga(std::move(e));
   return della_riga(passi_piano(std::int64_t{p} + n, k, true));
 }
@@ -382,16 +301,6 @@ Esito LetturaLinea::completa() {
 }
 
 }  // namespace
-
-std::span<const DescrizioneRiga> tipi_riga_generale() {
-  static const std::vector<DescrizioneRiga> righe = LetturaLinea::descrizioni(LetturaLinea::righe_generali());
-  return righe;
-}
-
-std::span<const DescrizioneRiga> tipi_riga_linea() {
-  static const std::vector<DescrizioneRiga> righe = LetturaLinea::descrizioni(LetturaLinea::righe_caratteristiche());
-  return righe;
-}
 
 Esito leggi_linea(Modello& m, const Descrizione& linea, StatoLettura& stato, Osservatore* osservatore) {
   LetturaLinea lettura(m, linea, stato, osservatore);

@@ -16,60 +16,6 @@ namespace {
 
 // At most this many keyword fields holding "-" are dropped in a row.
 constexpr int meno_dopo = 2;
-constexpr std::int64_t margine_riga = 100;      // range test of every positioned row
-constexpr std::int64_t margine_stazione = 800;  // range test of a station
-constexpr std::int32_t multiplo_zona = 100;     // a zone length is a multiple of this
-
-constexpr std::int64_t min32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t max32 = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t min16 = std::numeric_limits<std::int16_t>::min();
-constexpr std::int64_t max16 = std::numeric_limits<std::int16_t>::max();
-constexpr CampoRiga posizione_m{"position", "m", Larghezza::n32, min32, max32};
-constexpr CampoRiga byte(std::string_view nome) { return {nome, "", Larghezza::n8, 0, 255}; }
-constexpr CampoRiga parola16(std::string_view nome) { return {nome, "", Larghezza::n16, min16, max16}; }
-// A 32-bit value kept in a 16-bit field: its low 16 bits.
-constexpr CampoRiga in16(std::string_view nome, std::string_view unita) {
-  return {nome, unita, Larghezza::n32, min16, max16};
-}
-// A signal value packed with another: apart while it stays a digit.
-constexpr CampoRiga cifra(std::string_view nome) { return {nome, "", Larghezza::n32, 0, 9}; }
-
-// The value fields of each row.
-constexpr CampoRiga campi_massa[] = {{"braked-mass percentage", "%", Larghezza::n32, min32, max32}};
-constexpr CampoRiga campi_vetture[] = {{"number of coaches", "", Larghezza::n32, min32, max32}};
-// The speed is stored divided by 5 in a byte.
-constexpr CampoRiga campi_velocita[] = {posizione_m, {"speed", "km/h", Larghezza::n32, 0, 1277}};
-constexpr CampoRiga campi_aderenza[] = {posizione_m, {"adhesion", "", Larghezza::n32, 0, 255}};
-constexpr CampoRiga campi_orologio[] = {parola16("hours"), parola16("minutes"), parola16("seconds")};
-constexpr CampoRiga campi_sabbia[] = {parola16("sand")};
-constexpr CampoRiga campi_segnale[] = {posizione_m,   {"sx", "", Larghezza::n32, 0, 3}, cifra("s1"), cifra("s2"),
-                                       cifra("s3"),   {"rapp", "", Larghezza::n32, 0, 3275},
-                                       {"dx", "", Larghezza::n32, 0, 2}, cifra("d1"), cifra("d2"), cifra("d3"),
-                                       {"tempo", "", Larghezza::n32, 0, 255}};
-constexpr CampoRiga campi_rallentamento[] = {posizione_m,
-                                             in16("speed", "km/h"),
-                                             {"length", "m", Larghezza::n32, min32, max32},
-                                             in16("code f_tt", ""),
-                                             {"pre-warning flag f_ta", "", Larghezza::n32, min32, max32},
-                                             in16("step value d_v", "")};
-constexpr CampoRiga campi_abbattimento[] = {posizione_m, in16("cap speed", "km/h")};
-constexpr CampoRiga campi_stazione[] = {posizione_m,
-                                        byte("type"),
-                                        {"zone length", "m", Larghezza::n32, min32, max32},
-                                        byte("code"),
-                                        byte("option 4"),
-                                        byte("option 3"),
-                                        parola16("parameter 1"),
-                                        parola16("parameter 2"),
-                                        byte("option 1"),
-                                        parola16("parameter 3"),
-                                        parola16("parameter 4"),
-                                        parola16("parameter 5"),
-                                        byte("option 2"),
-                                        {"hours", "", Larghezza::n32, min32, max32},
-                                        {"minutes", "", Larghezza::n32, min32, max32},
-                                        {"seconds", "", Larghezza::n32, min32, max32},
-                                        {"name", "", Larghezza::testo, 0, 0}};
 
 // A profile with the place of the row whose value is in force (the file alone before any).
 struct ProfiloLetto {
@@ -83,12 +29,6 @@ class LetturaTreno : public LetturaDescrizione {
       : LetturaDescrizione(m, d, o), stato_(stato) {
     velocita_.riga_in_vigore = luogo_file();
     aderenza_.riga_in_vigore = luogo_file();
-  }
-
-  static std::vector<DescrizioneRiga> descrizioni() {
-    std::vector<DescrizioneRiga> d;
-    for (const Riga& r : righe()) d.push_back(r.descrizione);
-    return d;
   }
 
   Esito leggi() {
@@ -113,29 +53,35 @@ class LetturaTreno : public LetturaDescrizione {
   }
 
  private:
-  using Gestore = Esito (LetturaTreno::*)();
-  struct Riga {
-    DescrizioneRiga descrizione;
-    Gestore gestore;
-  };
-
-  // The rows, tested in this order. Each test is independent: a field holding two keywords is
-  // handled as both rows, each reading its own values.
-  static std::span<const Riga> righe() {
-    constexpr Sezione t = Sezione::treno;
-    static constexpr Riga tabella[] = {
-        {{{"frenata", "massa"}, "braked-mass row", campi_massa, false, t}, &LetturaTreno::riga_massa_frenata},
-        {{{"vetture"}, "coaches row", campi_vetture, false, t}, &LetturaTreno::riga_vetture},
-        {{{"velocit"}, "speed-limit row", campi_velocita, true, t}, &LetturaTreno::riga_velocita},
-        {{{"aderenza"}, "adhesion row", campi_aderenza, true, t}, &LetturaTreno::riga_aderenza},
-        {{{"orologio"}, "clock row", campi_orologio, false, t}, &LetturaTreno::riga_orologio},
-        {{{"sabbia"}, "sand row", campi_sabbia, false, t}, &LetturaTreno::riga_sabbia},
-        {{{"segnale"}, "signal row", campi_segnale, true, t}, &LetturaTreno::riga_segnale},
-        {{{"rallentamento"}, "slowdown row", campi_rallentamento, true, t}, &LetturaTreno::riga_rallentamento},
-        {{{"abbattimento"}, "speed-cap row", campi_abbattimento, true, t}, &LetturaTreno::riga_abbattimento},
-        {{{"stazione"}, "station row", campi_stazione, true, t}, &LetturaTreno::riga_stazione},
-    };
-    return tabella;
+  // The handler of each row kind.
+  Esito gestisci(TipoRiga t) {
+    switch (t) {
+      case TipoRiga::massa_frenata: return valori(campo(m_.voci, testata::massa_frenata));
+      case TipoRiga::vetture: return valori(campo(m_.voci, testata::numero_vetture));
+      case TipoRiga::velocita: return riga_velocita();
+      case TipoRiga::aderenza: return riga_aderenza();
+      case TipoRiga::orologio:
+        return valori(campo(m_.voci, testata::ore), campo(m_.voci, testata::minuti), campo(m_.voci, testata::secondi));
+      case TipoRiga::sabbia: return valori(campo(m_.voci, testata::sabbia));
+      case TipoRiga::segnale: return riga_segnale();
+      case TipoRiga::rallentamento: return riga_rallentamento();
+      case TipoRiga::abbattimento: return riga_abbattimento();
+      case TipoRiga::stazione: return riga_stazione();
+      case TipoRiga::lunghezza:
+      case TipoRiga::progressiva_tre:
+      case TipoRiga::progressiva_due:
+      case TipoRiga::progressiva_uno:
+      case TipoRiga::sfondo_uno:
+      case TipoRiga::sfondo_due:
+      case TipoRiga::sfondo_tre:
+      case TipoRiga::ripetizione:
+      case TipoRiga::pendenza:
+      case TipoRiga::curva:
+      case TipoRiga::montagna:
+      case TipoRiga::indicatori:
+      case TipoRiga::cartello: break;  // rows of the line description: not in this reader's table
+    }
+    return Esito::guasto(Guasto::fuori_modello);
   }
 
   void registra_se_errore(const Esito& e) {
@@ -149,13 +95,8 @@ class LetturaTreno : public LetturaDescrizione {
       bool fine = false;
       if (Esito e = campo_chiave(meno_dopo, true, fine); !e.ok()) return e;
       if (fine) break;
-      for (const Riga& r : righe()) {
-        if (!r.descrizione.chiave.riconosce(chiave_.testo)) continue;
-        const Esito e = riga(r.descrizione, [this, &r] { return (this->*r.gestore)(); });
-        if (e.ok()) continue;
-        if (!prosegue(e)) return e;
-        break;  // in a check: the rest of the line has been passed over
-      }
+      const Esito e = prova(tipi_riga_treno(), [this](TipoRiga t) { return gestisci(t); }, [](TipoRiga) { return true; });
+      if (!e.ok()) return e;
     }
     return Esito::fatto();
   }
@@ -175,10 +116,6 @@ class LetturaTreno : public LetturaDescrizione {
 
   // --- row handlers -------------------------------------------------------------------------
 
-  Esito riga_massa_frenata() { return valori(campo(m_.voci, testata::massa_frenata)); }
-
-  Esito riga_vetture() { return valori(campo(m_.voci, testata::numero_vetture)); }
-
   Esito riga_velocita() {
     std::int32_t p = 0, velocita = 0;
     if (Esito e = valori(p, velocita); !e.ok()) return e;
@@ -196,12 +133,6 @@ class LetturaTreno : public LetturaDescrizione {
     aderenza_.riga_in_vigore = luogo_chiave();
     return Esito::fatto();
   }
-
-  Esito riga_orologio() {
-    return valori(campo(m_.voci, testata::ore), campo(m_.voci, testata::minuti), campo(m_.voci, testata::secondi));
-  }
-
-  Esito riga_sabbia() { return valori(campo(m_.voci, testata::sabbia)); }
 
   Esito riga_segnale() {
     std::int32_t p = 0, sx = 0, s1 = 0, s2 = 0, s3 = 0, rapp = 0, dx = 0, d1 = 0, d2 = 0, d3 = 0, tempo = 0;
@@ -291,11 +222,6 @@ class LetturaTreno : public LetturaDescrizione {
 };
 
 }  // namespace
-
-std::span<const DescrizioneRiga> tipi_riga_treno() {
-  static const std::vector<DescrizioneRiga> righe = LetturaTreno::descrizioni();
-  return righe;
-}
 
 Esito leggi_treno(Modello& m, const Descrizione& treno, StatoLettura& stato, Osservatore* osservatore) {
   LetturaTreno lettura(m, treno, stato, osservatore);

@@ -110,8 +110,8 @@ TEST(Diagnostiche, TheCorpusHasACaseForEveryId) {
     if (e.path().extension() == ".err") tutto += prova::leggi_file(e.path());
   }
   for (const Identificativo& i : identificativi()) {
-    if (i.id == "unreadable-file" || i.id == "line-description-missing" || i.id == "bad-usage") continue;
-    EXPECT_NE(tutto.find("[" + std::string(i.id) + "]"), std::string::npos) << i.id;
+    if (i.id == Id::unreadable_file || i.id == Id::line_description_missing || i.id == Id::bad_usage) continue;
+    EXPECT_NE(tutto.find("[" + std::string(i.nome) + "]"), std::string::npos) << i.nome;
   }
 }
 
@@ -120,10 +120,10 @@ TEST(Diagnostiche, ADescriptionThatCannotBeReadIsSaidWithItsCode) {
   const Descrizioni d{{"l.txt", std::nullopt, {}, "no such file"}, {"t.txt", std::nullopt, {}, "it is a folder"}};
   const auto g = controlla(d, {"Valdora", "Tarvo", 1});
   ASSERT_EQ(g.size(), 2u);
-  EXPECT_EQ(g[0].id, "line-description-missing");
+  EXPECT_EQ(g[0].id, Id::line_description_missing);
   EXPECT_EQ(g[0].codice, 101);
   EXPECT_EQ(g[0].messaggio, "cannot read the line description: no such file");
-  EXPECT_EQ(g[1].id, "unreadable-file");
+  EXPECT_EQ(g[1].id, Id::unreadable_file);
   EXPECT_EQ(g[1].codice, 25);
 }
 

@@ -157,7 +157,7 @@ TEST(Stampa, ColourWhenAskedAndControlBytesEscaped) {
   Descrizioni d{{"l.txt", std::string("[generale]\r\ncartello_indicatore, 100, (A\x01)\r\n"), {}}, {"t.txt", "", {}}};
   Diagnostica g;
   g.gravita = Gravita::avviso;
-  g.id = "control-character";
+  g.id = Id::control_character;
   g.luogo.file = "l.txt";
   g.luogo.linea = 2;
   g.luogo.colonna = 27;
@@ -179,7 +179,7 @@ TEST(Riferimento, EveryDiagnosticIdHasAnEntry) {
                                   prova::leggi_file(SOURCE_DIR "/docs/errors.md");
   ASSERT_GE(identificativi().size(), 60u);
   for (const Identificativo& i : identificativi()) {
-    const std::string id(i.id);
+    const std::string id(i.nome);
     EXPECT_NE(std::find(chiavi.begin(), chiavi.end(), id), chiavi.end()) << id;
     EXPECT_NE(descrizioni.find("`" + id + "`"), std::string::npos) << id;
     const auto u = percorso({"explain", id});

@@ -62,7 +62,7 @@ TEST_F(PercorsoCompile, WithForceAnErrorIsShownAtItsPlaceAndTheFilesAreStillWrit
   EXPECT_EQ(u.stato, 1);
   const std::string file = (dir / "treno.txt").string();
   const std::string compilato =
-      file + ":3:3: error: a signal falls on a cell that already holds a feature (code 16, position 1060 m)\n"
+      file + ":3:3: error: a signal falls on a cell that already holds a feature (code 16, position 1060 m) [signal-cell-taken]\n"
              "      segnale, 1060, 2, 4, 1, 1, 0, 2, 2,1,1, 0\n"
              "      ^~~~~~~\n";
   ASSERT_GE(u.err.size(), compilato.size());

@@ -34,7 +34,7 @@ std::string in_cp1252(std::string_view utf8) {
   return s;
 }
 
-Diagnostica errore_di(std::string_view id, std::optional<std::int32_t> codice, Luogo l, std::string_view messaggio) {
+Diagnostica errore_di(Id id, std::optional<std::int32_t> codice, Luogo l, std::string_view messaggio) {
   return {Gravita::errore, id, codice, std::move(l), in_cp1252(messaggio), {}};
 }
 
@@ -49,7 +49,7 @@ std::optional<Ingressi> leggi_ingressi(const std::filesystem::path& linea, const
     if (!d->testo) {
       // What the compile step makes of it: code 101 for the line description, 25 for the train's.
       const bool linea_mancante = d == &in.descrizioni.linea;
-      perche = errore_di(linea_mancante ? "line-description-missing" : "unreadable-file",
+      perche = errore_di(linea_mancante ? Id::line_description_missing : Id::unreadable_file,
                          linea_mancante ? codice::linea_mancante : codice::guasto, {d->nome, 0, 0, 0},
                          "cannot read " + d->nome + ": " + d->illeggibile);
       return std::nullopt;
@@ -77,7 +77,7 @@ std::optional<Ingressi> leggi_ingressi(const std::filesystem::path& linea, const
   }
   for (auto [nome, dove, cosa] : {std::tuple{&p, &in.percorso, "route"}, std::tuple{&t, &in.treno, "train"}}) {
     if (auto no = nome_sbagliato(*nome, *dove)) {
-      perche = errore_di("bad-name", std::nullopt, Luogo{},
+      perche = errore_di(Id::bad_name, std::nullopt, Luogo{},
                          std::string("the ") + cosa + " name `" + *nome + "` cannot name the files: " + *no);
       return std::nullopt;
     }
@@ -95,7 +95,7 @@ nlohmann::json in_json(std::span<const Diagnostica> diagnostiche) {
   for (const Diagnostica& g : diagnostiche) {
     nlohmann::json j;
     j["severity"] = g.gravita == Gravita::errore ? "error" : "warning";
-    j["id"] = std::string(g.id);
+    j["id"] = std::string(nome_id(g.id));
     j["code"] = g.codice ? nlohmann::json(*g.codice) : nlohmann::json(nullptr);
     luogo(j, g.luogo);
     j["end_column"] = g.luogo.colonna_fine;

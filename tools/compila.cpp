@@ -54,7 +54,7 @@ int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
   Diagnostica perche;
   const auto in = leggi_ingressi(o.file_linea, o.file_treno, o.percorso, o.treno, perche);
   if (!in) {
-    err << "percorso: error: " << utf8_da_cp1252(perche.messaggio) << " [" << perche.id << "]\n";
+    err << "percorso: error: " << utf8_da_cp1252(perche.messaggio) << " [" << nome_id(perche.id) << "]\n";
     if (o.json) out << testo_json(senza_file(std::span(&perche, 1))) << "\n";
     return 2;
   }
@@ -72,7 +72,7 @@ int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
           << "; choose another output folder (-o) or other names (--route, --train)\n";
       if (o.json) {
         Diagnostica g;
-        g.id = "unreadable-file";
+        g.id = Id::unreadable_file;
         g.luogo.file = ingresso.string();
         g.messaggio = "the output " + file.string() + " is this input";
         out << testo_json(senza_file(std::span(&g, 1))) << "\n";
@@ -128,7 +128,7 @@ int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
   const Luogo& l = esito.esito.luogo();
   if (m.codice_errore != 0) {
     stato = 1;
-    const Diagnostica g{Gravita::errore, "", m.codice_errore, l, parole_errore(m), {}};
+    const Diagnostica g{Gravita::errore, id_del_codice(m.codice_errore), m.codice_errore, l, parole_errore(m), {}};
     mostra_diagnostiche(err, std::span(&g, 1), d, false);
   }
   if (esito.rapporto != 0) {

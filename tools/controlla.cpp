@@ -26,7 +26,7 @@ int check(const OpzioniCheck& o, std::ostream& out, std::ostream& err) {
     if (o.json) {
       out << testo_json({{"diagnostics", in_json(std::span(&perche, 1))}, {"errors", 1}, {"warnings", 0}}) << "\n";
     }
-    err << "percorso: error: " << utf8_da_cp1252(perche.messaggio) << " [" << perche.id << "]\n";
+    err << "percorso: error: " << utf8_da_cp1252(perche.messaggio) << " [" << nome_id(perche.id) << "]\n";
     return 2;
   }
   for (const std::string& n : in->note) err << "percorso: note: " << utf8_da_cp1252(n) << "\n";

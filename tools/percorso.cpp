@@ -1,5 +1,7 @@
 #include "tools/percorso.h"
 
+#include "diagnostics/diagnostics.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -46,7 +48,7 @@ int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out
     const auto comando = std::find_if(argomenti.begin() + (argomenti.empty() ? 0 : 1), argomenti.end(),
                                       [](const std::string& a) { return a == "check" || a == "compile"; });
     if (json && comando != argomenti.end()) {
-      nlohmann::json d = {{"severity", "error"}, {"id", "bad-usage"}, {"code", nullptr}, {"file", ""},
+      nlohmann::json d = {{"severity", "error"}, {"id", nome_id(Id::bad_usage)}, {"code", nullptr}, {"file", ""},
                           {"line", 0},           {"column", 0},       {"end_column", 0}, {"message", e.what()},
                           {"notes", nlohmann::json::array()}};
       nlohmann::json j = {{"diagnostics", {d}}, {"errors", 1}, {"warnings", 0}};

@@ -68,7 +68,7 @@ int rendi(const OpzioniRendi& o, std::ostream&, std::ostream& err) {
     c.diagnostiche.clear();
     for (const Diagnostica& g : controlla(d, {percorso, treno, 1})) {
       c.diagnostiche.push_back({g.gravita == Gravita::errore ? GravitaPagina::errore : GravitaPagina::avviso,
-                                std::string(g.id), g.luogo.file, g.luogo.linea, g.luogo.colonna, g.messaggio});
+                                std::string(nome_id(g.id)), g.luogo.file, g.luogo.linea, g.luogo.colonna, g.messaggio});
       for (const Nota& n : g.note) {
         c.diagnostiche.push_back({GravitaPagina::nota, "", n.luogo.file, n.luogo.linea, n.luogo.colonna, n.messaggio});
       }

@@ -68,8 +68,6 @@ struct Caricamento {
 // (`voci` 81..83) that starts last at or before it; the position itself where none does.
 [[nodiscard]] std::int64_t progressiva(const std::array<Voce, numero_voci>& voci, std::int64_t posizione);
 
-// The classes of curve, by heading change per metre (rad/m), class 1 first.
-inline constexpr std::array<double, 6> classi_curva = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
 
 // A stretch of line with one value: [inizio, fine) in metres.
 struct Tratto {

@@ -1,0 +1,128 @@
+// The packed values of the cells, both ways.
+#include "model/celle.h"
+
+#include <tuple>
+
+namespace scenario {
+namespace {
+
+// The digit and the rest of a packed value: floor division, so that unpacking inverts the
+// packing for negative values too.
+struct Cifra {
+  std::int64_t resto;
+  std::int64_t cifra;
+};
+constexpr Cifra separa(std::int64_t v, std::int64_t base) {
+  std::int64_t q = v / base;
+  std::int64_t r = v % base;
+  if (r < 0) {
+    r += base;
+    q -= 1;
+  }
+  return {q, r};
+}
+
+constexpr std::int32_t come_32(std::int64_t v) { return static_cast<std::int32_t>(v); }
+
+}  // namespace
+
+void metti_segnale(Cella& c, const Segnale& s) {
+  c.valore4 = bassi_16(std::int64_t{s.rapp} * 10 + codice_segnale(s.sx, s.dx));
+  c.valore1 = bassi_16(std::int64_t{s.s1} * 10 + s.d1);
+  c.valore2 = bassi_16(std::int64_t{s.s2} * 10 + s.d2);
+  c.valore3 = bassi_16(std::int64_t{s.s3} * 10 + s.d3);
+}
+
+Segnale segnale_di(const Cella& c) {
+  const Cifra v1 = separa(c.valore1, 10), v2 = separa(c.valore2, 10), v3 = separa(c.valore3, 10);
+  const Cifra v4 = separa(c.valore4, 10);
+  const Cifra codici = separa(v4.cifra, 3);
+  Segnale s;
+  s.sx = come_32(codici.resto);
+  s.dx = come_32(codici.cifra);
+  s.rapp = come_32(v4.resto);
+  s.s1 = come_32(v1.resto);
+  s.d1 = come_32(v1.cifra);
+  s.s2 = come_32(v2.resto);
+  s.d2 = come_32(v2.cifra);
+  s.s3 = come_32(v3.resto);
+  s.d3 = come_32(v3.cifra);
+  return s;
+}
+
+namespace {
+
+// round(primo x 20 + secondo / 5) into a 16-bit field: the product in 32 bits, the sum exact.
+std::optional<std::int16_t> coppia_velocita(std::int32_t primo, std::int32_t secondo) {
+  const auto prodotto = stretto<std::int32_t>(std::int64_t{primo} * peso_prima_velocita);
+  if (!prodotto) return std::nullopt;
+  return stretto<std::int16_t>(arrotonda(std::int64_t{*prodotto} * passo_velocita + secondo, passo_velocita));
+}
+
+struct Coppia {
+  std::int32_t prima;
+  std::int32_t seconda;
+};
+Coppia coppia_di(std::int16_t v) {
+  const Cifra c = separa(v, peso_prima_velocita);
+  return {come_32(c.resto), come_32(c.cifra * passo_velocita)};
+}
+
+}  // namespace
+
+bool metti_indicatore(Cella& c, const Indicatore& v) {
+  for (auto [campo, primo, secondo] : {std::tuple{&c.valore1, v.vas, v.vad}, std::tuple{&c.valore2, v.vbs, v.vbd},
+                                       std::tuple{&c.valore3, v.vcs, v.vcd}}) {
+    const auto coppia = coppia_velocita(primo, secondo);
+    if (!coppia) return false;
+    *campo = *coppia;
+  }
+  c.valore4 = bassi_16(std::int64_t{v.strisces} * 10 + v.strisced);
+  return true;
+}
+
+Indicatore indicatore_di(const Cella& c) {
+  const Coppia a = coppia_di(c.valore1), b = coppia_di(c.valore2), k = coppia_di(c.valore3);
+  const Cifra strisce = separa(c.valore4, 10);
+  return {a.prima, b.prima, k.prima, come_32(strisce.resto), a.seconda, b.seconda, k.seconda, come_32(strisce.cifra)};
+}
+
+void metti_estremo_rallentamento(Cella& c, std::uint8_t tipo, std::int64_t v, std::int64_t f_tt, std::int64_t d_v) {
+  c.tipo = tipo;
+  if (d_v != 0) c.valore2 = bassi_16(d_v);
+  c.valore1 = bassi_16(v);
+  c.valore3 = bassi_16(f_tt);
+}
+
+void metti_avviso_rallentamento(Cella& c, std::int64_t v, std::int64_t d_v) {
+  c.tipo = tipo_cella::avviso_rallentamento;
+  if (d_v != 0) c.valore2 = bassi_16(d_v);
+  c.valore1 = bassi_16(v);
+}
+
+void metti_gradino(Cella& c, std::int64_t passo, std::int64_t d_v) {
+  c.tipo = tipo_cella::preavviso_rallentamento;
+  c.valore1 = bassi_16(passo);
+  if (d_v != 0) c.valore2 = bassi_16(passo);
+}
+
+void metti_fermata(Cella& c, std::int64_t stazione) {
+  c.tipo = tipo_cella::fermata;
+  c.valore1 = bassi_16(stazione);
+}
+
+void metti_abbattimento(Cella& c, std::int64_t velocita) {
+  if (velocita > 0) {
+    c.tipo = tipo_cella::abbattimento;
+    c.valore1 = bassi_16(velocita);
+  } else {
+    c.tipo = tipo_cella::abbattimento_senza_velocita;
+  }
+}
+
+void metti_cartello(Cella& c, std::int64_t voce) {
+  c.tipo = tipo_cella::cartello;
+  c.valore1 = bassi_16(voce);
+}
+
+}  // namespace scenario

@@ -1,0 +1,151 @@
+// What each kind of cell holds, packed and unpacked in one place, and the cell a feature at a
+// position falls in. The stores pack through here; everything that reads cells back (dump,
+// render, decompile, the checks) unpacks through here, so a packed value is written down once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "model/aritmetica.h"
+#include "model/modello.h"
+
+namespace scenario {
+
+// --- where a feature falls ----------------------------------------------------------------------
+
+// Signals, slowdown points, speed-indicator boards and signs stand one cell on from their
+// position: round(p / 50 + 1). Speed-cap points and the profiles (gradient, speed, adhesion)
+// take round(p / 50).
+[[nodiscard]] constexpr std::int64_t cella_punto(std::int64_t p) { return cella_di(p, 1); }
+[[nodiscard]] constexpr std::int64_t cella_abbattimento(std::int64_t p) { return cella_di(p); }
+[[nodiscard]] constexpr std::int64_t cella_profilo(std::int64_t p) { return cella_di(p); }
+// The metre a point feature in cell i was written at, when it was a multiple of 50.
+[[nodiscard]] constexpr std::int64_t metro_punto(std::int64_t i) { return (i - 1) * metri_cella; }
+
+// A hill section covers the cells from round(inizio / 50) to round(fine / 50 - 1).
+struct CelleTratto {
+  std::int64_t prima;
+  std::int64_t ultima;
+};
+[[nodiscard]] constexpr CelleTratto celle_montagna(std::int64_t inizio, std::int64_t fine) {
+  return {cella_di(inizio), cella_di(fine, -1)};
+}
+
+// A slowdown at or before 1500 m has no warning point and no pre-warning steps; the warning
+// point stands 1200 m before the start, and its four steps in the cells before round((x -
+// 1200) / 50).
+inline constexpr std::int64_t soglia_avviso = 1500;
+inline constexpr std::int64_t distanza_avviso = 1200;
+inline constexpr std::int64_t gradini_preavviso = 4;
+[[nodiscard]] constexpr bool con_avviso(std::int64_t x) { return x > soglia_avviso; }
+[[nodiscard]] constexpr std::int64_t cella_avviso(std::int64_t x) { return cella_punto(x - distanza_avviso); }
+// Step j (0 to 3) of the pre-warning: cell m - j, and it holds the step number j + 1.
+[[nodiscard]] constexpr std::int64_t cella_gradino(std::int64_t x, std::int64_t j) {
+  return cella_di(x - distanza_avviso) - j;
+}
+
+// A signal's four approach marks go 2, 4, 6 and 8 cells before it (b = 1 to 4).
+inline constexpr std::int64_t marche_segnale = 4;
+[[nodiscard]] constexpr std::int64_t cella_marca_segnale(std::int64_t segnale, std::int64_t b) {
+  return segnale - 2 * b;
+}
+
+// A station's stop cell is round(fine_zona / 50 - 1), and must lie above cell 1; its four
+// approach marks are in the cells round(fine_zona / 50 - z - 1), z = 1 to 4, those above 1.
+inline constexpr std::int64_t marche_stazione = 4;
+[[nodiscard]] constexpr bool fermata_possibile(std::int64_t fine_zona) { return fine_zona - metri_cella > metri_cella; }
+[[nodiscard]] constexpr std::int64_t cella_fermata(std::int64_t fine_zona) { return cella_di(fine_zona, -1); }
+[[nodiscard]] constexpr bool marca_stazione_possibile(std::int64_t fine_zona, std::int64_t z) {
+  return fine_zona - metri_cella * (z + 1) > metri_cella;
+}
+[[nodiscard]] constexpr std::int64_t cella_marca_stazione(std::int64_t fine_zona, std::int64_t z) {
+  return cella_di(fine_zona, -(z + 1));
+}
+
+// --- the profile bytes -------------------------------------------------------------------------
+
+// A gradient is stored plus 100 in a byte (its low 8 bits), a speed limit as its fifth rounded
+// (nothing when that does not fit a byte), an adhesion as its low 8 bits.
+[[nodiscard]] constexpr std::uint8_t byte_pendenza(std::int64_t g) { return bassi_8(g + scarto_pendenza); }
+[[nodiscard]] constexpr std::int32_t pendenza_di(std::uint8_t b) { return std::int32_t{b} - scarto_pendenza; }
+[[nodiscard]] constexpr std::optional<std::uint8_t> byte_velocita(std::int64_t v) {
+  return stretto<std::uint8_t>(arrotonda(v, passo_velocita));
+}
+[[nodiscard]] constexpr std::int32_t velocita_di(std::uint8_t b) { return std::int32_t{b} * passo_velocita; }
+
+// --- signals ----------------------------------------------------------------------------------
+
+// A signal's values as its row gives them. Each value of the s group is packed with the same
+// value of the d group (s x 10 + d), and the two group codes share the last digit of the
+// fourth value with the ratio (rapp x 10 + sx x 3 + dx): they read back apart while each
+// stays a digit and 3 x sx + dx stays below 10.
+struct Segnale {
+  std::int32_t sx = 0, s1 = 0, s2 = 0, s3 = 0, rapp = 0, dx = 0, d1 = 0, d2 = 0, d3 = 0;
+};
+// The code the approach marks carry: 3 x sx + dx.
+[[nodiscard]] constexpr std::int64_t codice_segnale(std::int64_t sx, std::int64_t dx) { return sx * 3 + dx; }
+// Writes `valore1` to `valore4` (the kind and the time are the store's).
+void metti_segnale(Cella& c, const Segnale& s);
+// The values back, each digit field as the low digit of its packed value (floor division: a
+// negative packed value reads back as the values that packed it, while they stayed digits).
+[[nodiscard]] Segnale segnale_di(const Cella& c);
+
+// An approach mark: the code times 10 plus the step (1 to 4), in a byte.
+[[nodiscard]] constexpr std::uint8_t marca_avvicinamento(std::int64_t codice, std::int64_t passo) {
+  return bassi_8(codice * 10 + passo);
+}
+struct Marca {
+  std::int32_t codice;
+  std::int32_t passo;
+};
+[[nodiscard]] constexpr Marca marca_di(std::uint8_t m) { return {m / 10, m % 10}; }
+// A station's approach marks are 80 + z: the code a signal of 3 x sx + dx = 8 would give.
+inline constexpr std::int64_t codice_marca_stazione = 8;
+
+// --- speed-indicator boards --------------------------------------------------------------------
+
+// A board's values as its row gives them: per rank the first-set and second-set speeds, packed
+// as first x 20 + second / 5 (rounded, in 16 bits), and the stripe counts as first x 10 +
+// second (low 16 bits). A pair reads back apart while the second speed is a multiple of 5
+// below 100, the stripes while the second count is below 10.
+struct Indicatore {
+  std::int32_t vas = 0, vbs = 0, vcs = 0;
+  std::int32_t strisces = 0;
+  std::int32_t vad = 0, vbd = 0, vcd = 0;
+  std::int32_t strisced = 0;
+};
+inline constexpr std::int64_t peso_prima_velocita = 20;
+// Writes `valore1` to `valore4`; false, with the values before it written, when a speed pair
+// does not fit 16 bits (the product in 32 bits, the sum rounded).
+[[nodiscard]] bool metti_indicatore(Cella& c, const Indicatore& v);
+[[nodiscard]] Indicatore indicatore_di(const Cella& c);
+
+// --- slowdowns ------------------------------------------------------------------------------------
+
+// A slowdown's start and end cells hold its speed, its step value (written only when not 0)
+// and its code; the warning point the speed and the step value; each pre-warning step its
+// number, and again as its step value when the slowdown has one.
+struct PuntoRallentamento {
+  std::int16_t v = 0;
+  std::int16_t d_v = 0;
+  std::int16_t f_tt = 0;
+};
+void metti_estremo_rallentamento(Cella& c, std::uint8_t tipo, std::int64_t v, std::int64_t f_tt, std::int64_t d_v);
+void metti_avviso_rallentamento(Cella& c, std::int64_t v, std::int64_t d_v);
+void metti_gradino(Cella& c, std::int64_t passo, std::int64_t d_v);
+[[nodiscard]] constexpr PuntoRallentamento rallentamento_di(const Cella& c) { return {c.valore1, c.valore2, c.valore3}; }
+
+// --- the other point features ---------------------------------------------------------------------
+
+// A station stop holds its station's entry number; a speed-cap point its speed (a kind of its
+// own when it has none); a sign the entry that holds its text.
+void metti_fermata(Cella& c, std::int64_t stazione);
+void metti_abbattimento(Cella& c, std::int64_t velocita);
+void metti_cartello(Cella& c, std::int64_t voce);
+[[nodiscard]] constexpr std::int32_t voce_della_cella(const Cella& c) { return c.valore1; }
+[[nodiscard]] constexpr std::optional<std::int32_t> velocita_abbattimento(const Cella& c) {
+  if (c.tipo == tipo_cella::abbattimento) return c.valore1;
+  return std::nullopt;
+}
+
+}  // namespace scenario
