@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "reader/tipi_riga.h"
+
 namespace scenario::prova {
 
 struct ScenarioGenerato {
@@ -51,6 +53,12 @@ class GeneratoreScenari {
     return *(nomi.begin() + intero(0, static_cast<std::int64_t>(nomi.size()) - 1));
   }
   static std::string n(std::int64_t v) { return std::to_string(v); }
+  // A row as the exported descriptions lay it out, from the table of row kinds, with CR LF.
+  static std::string riga(TipoRiga t, const std::vector<std::string>& valori, std::string chiave = {}) {
+    const DescrizioneRiga& r = tipo_riga(t);
+    if (chiave.empty()) chiave = r.scritta;
+    return scrivi_riga(r, chiave, valori) + "\r\n";
+  }
   bool libera(std::int64_t c) const {
     return c >= 2 && c <= ultima_ - 2 && !occupata_[static_cast<std::size_t>(c)];
   }
@@ -100,34 +108,33 @@ class GeneratoreScenari {
         occupa(fine / 50 - 1);
       }
       fine_precedente = fine;
-      righe_stazioni_.push_back(
-          "stazione," + n(p) + ", " + n(tipo) + ", " + n(zona) + ", " + n(intero(0, 3)) + ", " + n(intero(0, 2)) + ", " +
-          n(allunga ? intero(1, 3) : 0) + ", " + n(intero(-3, 9)) + "," + n(intero(0, 2)) + "," + n(intero(0, 1)) + ", " +
-          n(intero(0, 4)) + "," + n(intero(0, 1)) + "," + n(intero(0, 1)) + ", " + n(intero(0, 1)) + ", " +
-          n(intero(0, 23)) + "," + n(intero(0, 59)) + "," + n(intero(0, 59)) + ", " +
-          nome({"Rivalba", "Pieve Rosa", "\" Colle, Sarno \"", "San Liberio", "Fontanile", "Casterno"}));
+      righe_stazioni_.push_back(riga(
+          TipoRiga::stazione,
+          {n(p), n(tipo), n(zona), n(intero(0, 3)), n(intero(0, 2)), n(allunga ? intero(1, 3) : 0), n(intero(-3, 9)),
+           n(intero(0, 2)), n(intero(0, 1)), n(intero(0, 4)), n(intero(0, 1)), n(intero(0, 1)), n(intero(0, 1)),
+           n(intero(0, 23)), n(intero(0, 59)), n(intero(0, 59)),
+           nome({"Rivalba", "Pieve Rosa", "\" Colle, Sarno \"", "San Liberio", "Fontanile", "Casterno"})}));
       p = fine + multiplo(1000, 9000, 50);
     }
   }
 
   std::string linea() {
-    std::string t = "[generale]\r\nlunghezza percorso,    " + n(lunghezza_) + "\r\n";
+    std::string t = "[generale]\r\n" + riga(TipoRiga::lunghezza, {n(lunghezza_)});
     // Chainage: restarts at increasing first values, some of them flagged 1 (b gains 100 once
     // ordered), some entries not in use; now and then all first values 0 and b deciding.
-    const char* nomi[] = {"uno", "due", "tre"};
     const bool somma_zero = moneta(15);
-    for (const char* nome_riga : nomi) {
+    for (TipoRiga tipo : {TipoRiga::progressiva_uno, TipoRiga::progressiva_due, TipoRiga::progressiva_tre}) {
       const bool in_uso = moneta(70);
       const std::int64_t a = somma_zero || !in_uso ? 0 : multiplo(0, lunghezza_, 50);
       const std::int64_t b = in_uso ? multiplo(-200000, 200000, 50) : 0;
-      t += std::string("progressiva chilometrica ") + nome_riga + ",    " + n(a) + ",    " + n(b) + ",    " +
-           n(in_uso && moneta(40) ? 1 : 0) + "\r\n";
+      t += riga(tipo, {n(a), n(b), n(in_uso && moneta(40) ? 1 : 0)});
     }
-    t += "sfondo uno,    " + n(intero(0, 3)) + "\r\nsfondo due,    " + n(intero(0, 3)) + "\r\nsfondo tre,    " +
-         n(intero(0, 3)) + "\r\n";
+    for (TipoRiga tipo : {TipoRiga::sfondo_uno, TipoRiga::sfondo_due, TipoRiga::sfondo_tre}) {
+      t += riga(tipo, {n(intero(0, 3))});
+    }
     const std::int64_t ripetizione_fine = moneta(20) ? 0 : multiplo(lunghezza_ / 2, lunghezza_, 50);
-    t += std::string("ripetizione segnali ") + (moneta(50) ? "4" : "9") + " codici,    " + n(multiplo(0, 5000, 50)) +
-         ",    " + n(ripetizione_fine) + "\r\n";
+    t += riga(TipoRiga::ripetizione, {n(multiplo(0, 5000, 50)), n(ripetizione_fine)},
+              parola_ripetizione(moneta(50) ? 4 : 9));
 
     t += "[curve]\r\n";
     std::int64_t fine = 0;
@@ -136,8 +143,7 @@ class GeneratoreScenari {
       // Now and then a curve starts behind the plan cursor: it turns from the cursor on.
       if (fine > 200 && moneta(15)) inizio = fine - intero(1, 150);
       const std::int64_t lunghezza = intero(1, 1500);
-      t += std::string("curva") + (moneta(50) ? "s" : "d") + n(intero(1, 6)) + ",  " + n(inizio) + ",  " +
-           n(lunghezza) + "\r\n";
+      t += riga(TipoRiga::curva, {n(inizio), n(lunghezza)}, parola_curva(moneta(50), static_cast<int>(intero(1, 6))));
       fine = std::max(fine, inizio + lunghezza);
     }
 
@@ -145,7 +151,7 @@ class GeneratoreScenari {
     std::int64_t g = 0;
     for (std::int64_t p = moneta(80) ? 0 : multiplo(50, 2000, 50); p < lunghezza_; p += multiplo(50, 3000, 50)) {
       if (moneta(80)) g = intero(-30, 30);
-      t += "pendenza,  " + n(p) + ",   " + n(g) + "\r\n";
+      t += riga(TipoRiga::pendenza, {n(p), n(g)});
     }
 
     t += "[montagne]\r\n";
@@ -156,7 +162,7 @@ class GeneratoreScenari {
       std::int64_t tipo = intero(1, 10);
       if (moneta(50)) tipo += 10;
       if (moneta(10)) tipo = 13;  // type 3 with marks, so that runs of type 3 meet
-      t += "montagna,   " + n(p) + ",  " + n(p + lunghezza) + ",  " + n(tipo) + "\r\n";
+      t += riga(TipoRiga::montagna, {n(p), n(p + lunghezza), n(tipo)});
       fine_m = p + lunghezza;
       // A quarter start right at the end or within 150 m: they become type 3.
       p = fine_m + (moneta(25) ? multiplo(0, 150, 50) : multiplo(200, 4000, 50));
@@ -166,19 +172,18 @@ class GeneratoreScenari {
     for (std::int64_t p : posizioni(static_cast<int>(intero(0, 25)), 1, 100, lunghezza_ - 200)) {
       const std::int64_t va = multiplo(30, 180, 5), vb = va + multiplo(0, 20, 5), vc = vb + multiplo(0, 20, 5);
       const bool seconda = moneta(20);
-      t += "indicatori_vmax,  " + n(p) + ",  " + n(va) + ",  " + n(vb) + ",  " + n(vc) + ",  " + n(intero(0, 2)) +
-           ",  " + (seconda ? n(multiplo(0, 95, 5)) : "") + ",  " + (seconda ? n(multiplo(0, 95, 5)) : "") + ",  " +
-           (seconda ? n(multiplo(0, 95, 5)) : "") + ",  " + n(intero(0, 2)) + "\r\n";
+      auto seconda_velocita = [&] { return seconda ? n(multiplo(0, 95, 5)) : std::string(); };
+      const std::string strisce = n(intero(0, 2)), sa = seconda_velocita(), sb = seconda_velocita(), sc = seconda_velocita();
+      t += riga(TipoRiga::indicatori, {n(p), n(va), n(vb), n(vc), strisce, sa, sb, sc, n(intero(0, 2))});
     }
 
     t += "[indicazioni]\r\n";
     const auto cartelli = posizioni(static_cast<int>(intero(0, 20)), 1, 100, lunghezza_ - 200);
     std::vector<std::string> righe;
     for (std::int64_t p : cartelli) {
-      righe.push_back("cartello_indicatore,  " + n(p) + ",   " +
-                      nome({"(Cippo )(  Km  )(11+000)", "(Culmine)", "\"  (Galleria), (Tormena)  \"", "(Bivio)(Ferraglio)",
-                            "(Cavalcavia)(    Km    )(   1.900  )"}) +
-                      "\r\n");
+      righe.push_back(riga(TipoRiga::cartello,
+                           {n(p), nome({"(Cippo )(  Km  )(11+000)", "(Culmine)", "\"  (Galleria), (Tormena)  \"",
+                                        "(Bivio)(Ferraglio)", "(Cavalcavia)(    Km    )(   1.900  )"})}));
     }
     // Signs may stand in any order: their texts take the entries from 80 down in file order.
     if (moneta(30)) std::reverse(righe.begin(), righe.end());
@@ -188,19 +193,21 @@ class GeneratoreScenari {
   }
 
   std::string treno() {
-    std::string t = "[generale]\r\nnumero vetture,    " + n(intero(1, 20)) + "\r\npercentuale massa frenata,    " +
-                    n(intero(60, 160)) + "\r\nsabbia,    " + n(intero(0, 300)) + "\r\norologio,    " + n(intero(0, 23)) +
-                    "               " + n(intero(0, 59)) + "            " + n(intero(0, 59)) + " \r\n";
+    std::string t = "[generale]\r\n" + riga(TipoRiga::vetture, {n(intero(1, 20))});
+    t += riga(TipoRiga::massa_frenata, {n(intero(60, 160))});
+    t += riga(TipoRiga::sabbia, {n(intero(0, 300))});
+    const std::string ore = n(intero(0, 23)), minuti = n(intero(0, 59)), secondi = n(intero(0, 59));
+    t += riga(TipoRiga::orologio, {ore, minuti, secondi});
     t += "[aderenze]\r\n";
     for (std::int64_t p = moneta(85) ? 0 : multiplo(50, 3000, 50); p < lunghezza_; p += multiplo(50, 20000, 50)) {
-      t += "aderenza,  " + n(p) + ",    " + n(intero(40, 100)) + "\r\n";
+      t += riga(TipoRiga::aderenza, {n(p), n(intero(40, 100))});
     }
     t += "[vel_limite]\r\n";
     for (std::int64_t p = moneta(85) ? 0 : multiplo(50, 3000, 50); p < lunghezza_; p += multiplo(50, 8000, 50)) {
-      t += "velocita,  " + n(p) + ",    " + n(intero(6, 40) * 5 + (moneta(10) ? 2 : 0)) + "\r\n";
+      t += riga(TipoRiga::velocita, {n(p), n(intero(6, 40) * 5 + (moneta(10) ? 2 : 0))});
     }
     t += "[stazioni]\r\n";
-    for (const auto& r : righe_stazioni_) t += r + "\r\n";
+    for (const auto& r : righe_stazioni_) t += r;
 
     t += "[rallentamenti]\r\n";
     std::vector<std::string> segnali;
@@ -220,7 +227,7 @@ class GeneratoreScenari {
     const auto tetti = posizioni(static_cast<int>(intero(0, 6)), 0, 100, lunghezza_ - 200);
     for (std::int64_t p : tetti) {
       const std::int64_t v = moneta(40) ? 180 : moneta(30) ? 0 : intero(10, 300);
-      t += "abbattimento,  " + n(p) + ",  " + n(v) + "\r\n";
+      t += riga(TipoRiga::abbattimento, {n(p), n(v)});
     }
     t += "[fine]\r\n\r\n";
     return t;
@@ -230,9 +237,13 @@ class GeneratoreScenari {
     const std::int64_t sx = intero(0, 3);
     const std::int64_t dx = sx == 3 ? 0 : intero(0, 2);
     const std::int64_t tempo = moneta(50) ? 0 : intero(1, 255);
-    return "segnale," + std::string(8 - std::min<std::size_t>(8, n(p).size()), ' ') + n(p) + ",   " + n(sx) + ", " +
-           n(intero(0, 9)) + ", " + n(intero(0, 9)) + ",  " + n(intero(0, 9)) + ", " + n(intero(0, 30)) + ",    " +
-           n(dx) + ",  " + n(intero(0, 9)) + "," + n(intero(0, 9)) + "," + n(intero(0, 9)) + ", " + n(tempo) + "\r\n";
+    std::vector<std::string> v{n(p), n(sx)};
+    for (int i = 0; i < 3; ++i) v.push_back(n(intero(0, 9)));
+    v.push_back(n(intero(0, 30)));
+    v.push_back(n(dx));
+    for (int i = 0; i < 3; ++i) v.push_back(n(intero(0, 9)));
+    v.push_back(n(tempo));
+    return riga(TipoRiga::segnale, v);
   }
 
   // A slowdown with its warning point and steps, often slow enough for points inside it, with
@@ -257,8 +268,8 @@ class GeneratoreScenari {
     if (e > ultima_ - 20) return;
     for (std::int64_t c : celle) occupa(c);
     const std::int64_t v = moneta(60) ? multiplo(30, 105, 5) : multiplo(110, 160, 5);
-    t += "rallentamento,  " + n(x) + ",  " + n(v) + ",  " + n(l) + ",  " + n(intero(0, 3)) + ",  " +
-         n(gradini ? 1 : 0) + ",  " + n(moneta(40) ? intero(1, 30) : 0) + "\r\n";
+    const std::string f_tt = n(intero(0, 3)), d_v = n(moneta(40) ? intero(1, 30) : 0);
+    t += riga(TipoRiga::rallentamento, {n(x), n(v), n(l), f_tt, n(gradini ? 1 : 0), d_v});
     // Signals up to 20 cells behind the warning board, and one up to 12 cells after the end.
     if (avviso && moneta(70)) {
       const std::int64_t c = w - intero(1, 20);
