@@ -23,11 +23,11 @@ std::string nome_scheda(const std::string& p, const std::string& t) { return con
 
 // The scenario program's five document writers, in their order.
 const std::array<DocumentoIncorporato, 5> documenti{{
-    {nome_descrizione_linea, righe_linea},           // dati_linea
-    {nome_descrizione_treno, righe_treno},           // dati_treno
-    {nome_note, righe_note},                         // dati_note
-    {nome_rallentamenti, righe_rallentamenti},       // dati_rallentamenti
-    {nome_scheda, righe_scheda_treno},               // dati_scheda
+    {nome_descrizione_linea, righe_linea},      // the line description
+    {nome_descrizione_treno, righe_treno},      // the train description
+    {nome_note, righe_note},                    // the notes
+    {nome_rallentamenti, righe_rallentamenti},  // the slowdown order
+    {nome_scheda, righe_scheda_treno},          // the timetable sheet
 }};
 
 }  // namespace

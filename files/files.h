@@ -84,14 +84,14 @@ class BloccoCartella {
   int fd_;
 };
 
-// The lock on `cartella`, or why it was not had. When another process holds it, `in_attesa`
-// is called once and the lock is tried again until it is free or `attesa` has passed
-// ("another run has been working in FOLDER for N s").
 // How long a run that writes a set of files into a folder (the scenario program, a compile,
 // an export) waits for another such run in the same folder before it gives up. A run takes
 // milliseconds; a minute allows for a slow disk.
 inline constexpr std::chrono::milliseconds attesa_cartella{60000};
 
+// The lock on `cartella`, or why it was not had. When another process holds it, `in_attesa`
+// is called once and the lock is tried again until it is free or `attesa` has passed
+// ("another run has been working in FOLDER for N s").
 struct EsitoBlocco {
   std::optional<BloccoCartella> blocco;
   std::string perche;

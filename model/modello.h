@@ -190,9 +190,8 @@ struct Modello {
   std::array<std::int32_t, massimo_montagne + 1> montagna_fine{};
   std::int32_t n_montagne = 0;
   std::int32_t scrivi_linea = 0;
-  // The system's scratch counters `cont_i`, `cont_j`, `cont_k`, `cont_m`, `cont_n`, `cont_s`
-  // and its field text `riga` are not kept here: each procedure that uses them keeps its
-  // own, and none depends on what another left in them.
+  // The scratch counters and the field text that the system's procedures share are not kept
+  // here: each procedure that uses them keeps its own, and none depends on what another left.
   std::string nome_treno;
   std::string nome_percorso;
   std::int32_t lunghezza_estesa = 0;

@@ -1,6 +1,6 @@
 // Little-endian packing of the binary files, in one place: each record's layout is written
-// down once, as the order of its fields (`campi_cella`, `campi_voce`), and the writers, the
-// decoders and the tools that print the files all walk that order. `metti` appends a value's
+// down once, as the order of its fields (`campi_cella`, `campi_voce`), which the writers and
+// the decoders walk and `percorso dump` prints by. What a cell's values mean is model/celle.h's. `metti` appends a value's
 // bytes, `Lettore::prendi` reads one back; both hold on any host.
 #pragma once
 
