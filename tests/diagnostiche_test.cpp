@@ -4,6 +4,8 @@
 // the test with SCENARIO_RIGENERA=1 set (tests/diagnostics/README.md).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -66,41 +68,56 @@ std::string sostituisci(std::string s, const std::string& cosa, const std::strin
   return s;
 }
 
-TEST(Diagnostiche, TheGoldenCorpus) {
-  const bool rigenera = std::getenv("SCENARIO_RIGENERA") != nullptr;
-  int casi = 0;
+// The cases of the corpus, by name, in order.
+std::vector<std::string> casi() {
+  std::vector<std::string> nomi;
   for (const auto& e : std::filesystem::directory_iterator(corpus)) {
-    if (e.path().extension() != ".txt") continue;
-    ++casi;
-    const std::string nome = e.path().stem().string();
-    SCOPED_TRACE(nome);
-    const Caso c = leggi_caso(e.path());
-    prova::CartellaTemporanea dir;
-    prova::scrivi_file(dir / "Prova_linea.txt", c.linea);
-    prova::scrivi_file(dir / "Prova_Treno-.txt", c.treno);
-    std::vector<std::string> a{"check", (dir / "Prova_linea.txt").string(), (dir / "Prova_Treno-.txt").string()};
-    a.insert(a.end(), c.argomenti.begin(), c.argomenti.end());
-    const auto u = prova::percorso(a);
-    const std::string err = sostituisci(u.err, dir().string() + "/", "");
-    // The exit status follows from the closing count: 1 with errors, 0 without; no count
-    // (the command line refused) is 2.
-    static const std::regex conteggio(R"((?:^|\n)(\d+) errors?, \d+ warnings?\n$)");
-    std::smatch m;
-    if (std::regex_search(err, m, conteggio)) {
-      EXPECT_EQ(u.stato, m[1] == "0" ? 0 : 1) << err;
-    } else {
-      EXPECT_EQ(u.stato, 2) << err;
-    }
-    const auto atteso = e.path().parent_path() / (nome + ".err");
-    if (rigenera) {
-      prova::scrivi_file(atteso, err);
-      continue;
-    }
-    ASSERT_TRUE(std::filesystem::exists(atteso)) << "no " << atteso;
-    EXPECT_EQ(err, prova::leggi_file(atteso));
+    if (e.path().extension() == ".txt") nomi.push_back(e.path().stem().string());
   }
-  EXPECT_GE(casi, 60);
+  std::sort(nomi.begin(), nomi.end());
+  return nomi;
 }
+
+// One test per case, named for it: a failure names its case.
+class Dorato : public testing::TestWithParam<std::string> {};
+
+TEST_P(Dorato, Case) {
+  const std::string nome = GetParam();
+  const Caso c = leggi_caso(corpus / (nome + ".txt"));
+  prova::CartellaTemporanea dir;
+  prova::scrivi_file(dir / "Prova_linea.txt", c.linea);
+  prova::scrivi_file(dir / "Prova_Treno-.txt", c.treno);
+  std::vector<std::string> a{"check", (dir / "Prova_linea.txt").string(), (dir / "Prova_Treno-.txt").string()};
+  a.insert(a.end(), c.argomenti.begin(), c.argomenti.end());
+  const auto u = prova::percorso(a);
+  const std::string err = sostituisci(u.err, dir().string() + "/", "");
+  // The exit status follows from the closing count: 1 with errors, 0 without; no count
+  // (the command line refused) is 2.
+  static const std::regex conteggio(R"((?:^|\n)(\d+) errors?, \d+ warnings?\n$)");
+  std::smatch m;
+  if (std::regex_search(err, m, conteggio)) {
+    EXPECT_EQ(u.stato, m[1] == "0" ? 0 : 1) << err;
+  } else {
+    EXPECT_EQ(u.stato, 2) << err;
+  }
+  const auto atteso = corpus / (nome + ".err");
+  if (std::getenv("SCENARIO_RIGENERA") != nullptr) {
+    prova::scrivi_file(atteso, err);
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(atteso)) << "no " << atteso;
+  EXPECT_EQ(err, prova::leggi_file(atteso));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, Dorato, testing::ValuesIn(casi()), [](const testing::TestParamInfo<std::string>& i) {
+  std::string n = i.param;
+  for (char& ch : n) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
+});
+
+TEST(Diagnostiche, TheCorpusIsLarge) { EXPECT_GE(casi().size(), 60u); }
 
 // Every id has a case in the corpus, but those said only when an input cannot be read or the
 // command line is not understood (tested with the commands).
