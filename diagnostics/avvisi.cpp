@@ -264,6 +264,7 @@ void Controllo::parole_scritte_altrimenti() {
     const std::string t = minuscolo(senza_spazi(r.chiave.testo));
     const Luogo qui = luogo_chiave(r);
     if (intestazione(t)) {
+      if (a_capo_detto_[indice(r)]) continue;  // its error says it
       avviso(Id::keyword_inside_word, qui,
              "the section header " + tra_apici(senza_spazi(r.chiave.testo)) + " holds the keyword " +
                  tra_apici(r.tipo->chiave.parola) + " and is read as a " + std::string(r.tipo->nome) +
@@ -297,19 +298,49 @@ void Controllo::parole_scritte_altrimenti() {
 
 void Controllo::righe() {
   for (const RigaVista& r : r_.righe) {
-    // Fields taken from the lines after the keyword's.
-    for (std::size_t i = 0; i < r.campi.size(); ++i) {
-      if (r.campi[i].linea == r.chiave.linea) continue;
-      Diagnostica& g = avviso(Id::row_spans_lines, luogo_chiave(r),
-                              "the " + std::string(r.tipo->nome) + " is short of fields on its line: " +
-                                  nome_campo(r, i) + " is taken from line " + n(r.campi[i].linea));
-      nota(g, luogo_valore(r, i), "this field is read as field " + n(static_cast<std::int64_t>(i) + 2) + " of the row");
-      break;
-    }
+    a_capo(r);
     if (!r.riuscita) continue;
     valori_e_regole(r);
     posizione(r);
+    vuoti(r);
+    testo_lungo(r);
+    orario(r);
   }
+  montagne();
+  orari_all_indietro();
+  curve_perse();
+  dopo_la_fine();
+}
+
+// Fields taken from the lines after the keyword's. A text that takes the next row's keyword
+// swallows that row: an error, at the row short of fields.
+void Controllo::a_capo(const RigaVista& r) {
+  if (a_capo_detto_[indice(r)]) return;
+  for (std::size_t i = 0; i < r.campi.size(); ++i) {
+    if (r.campi[i].linea == r.chiave.linea) continue;
+    const bool testo = i < r.tipo->campi.size() && r.tipo->campi[i].larghezza == Larghezza::testo;
+    if (testo && parola_di_riga(r.campi[i].testo, r.treno)) {
+      Diagnostica& g = errore(Id::row_swallows_next, std::nullopt, luogo_chiave(r),
+                              "the " + std::string(r.tipo->nome) + " is short of fields on its line: its " +
+                                  campo_n(r, i) + " is taken from line " + n(r.campi[i].linea) + ", " +
+                                  tra_apici(senza_spazi(r.campi[i].testo)) +
+                                  ", the keyword of the next row, which is lost; give the row all its fields");
+      nota(g, luogo_valore(r, i), "this row is read as that field, not as a row");
+      return;
+    }
+    Diagnostica& g = avviso(Id::row_spans_lines, luogo_chiave(r),
+                            "the " + std::string(r.tipo->nome) + " is short of fields on its line: " + nome_campo(r, i) +
+                                " is taken from line " + n(r.campi[i].linea));
+    nota(g, luogo_valore(r, i), "this field is read as field " + n(static_cast<std::int64_t>(i) + 2) + " of the row");
+    return;
+  }
+}
+
+bool Controllo::parola_di_riga(std::string_view campo, bool treno) const {
+  const auto riconosce = [campo](std::span<const DescrizioneRiga> righe) {
+    return std::any_of(righe.begin(), righe.end(), [campo](const DescrizioneRiga& r) { return r.chiave.riconosce(campo); });
+  };
+  return treno ? riconosce(tipi_riga_treno()) : riconosce(tipi_riga_generale()) || riconosce(tipi_riga_linea());
 }
 
 // Values beyond what their field keeps, values kept less exactly than written, and the rules
@@ -432,13 +463,12 @@ void Controllo::ordine(const RigaVista& r, const RigaVista& prima, std::optional
                                 " m: the first one's value fills one more cell and this one's follows it");
     nota(g, luogo_chiave(prima), "the first is here");
   }
-  // Curves and hill sections that overlap the one before.
-  if (tratto && p >= q && fine_prima && p < *fine_prima) {
+  // Curves that overlap the one before (hill sections: what the store makes of it is said with
+  // the hill sections).
+  if (r.di(TipoRiga::curva) && p >= q && fine_prima && p < *fine_prima && p + numero(r, 1) > *fine_prima) {
     Diagnostica& g = avviso(Id::clashing_features, luogo_valore(r, 0),
                             "the " + nome + " starts at " + n(p) + " m, before the previous one ends at " +
-                                n(*fine_prima) +
-                                (r.di(TipoRiga::curva) ? " m: its curved metres start where the previous curve ends"
-                                                       : " m: the later section's type overwrites the earlier one's"));
+                                n(*fine_prima) + " m: its curved metres start where the previous curve ends");
     nota(g, luogo_chiave(prima), "the previous one is here");
   }
 }
@@ -461,38 +491,54 @@ void Controllo::fermate_sopra_altro() {
 // --- the train's speeds against the boards ------------------------------------------------------------
 
 void Controllo::velocita_e_cartelli() {
-  std::vector<const RigaVista*> cartelli;
+  // Rows by position, in file order on a tie; the last at or before a position is in force.
+  auto per_posizione = [](std::vector<const RigaVista*>& v) {
+    std::stable_sort(v.begin(), v.end(), [](const RigaVista* a, const RigaVista* b) { return *a->numeri[0] < *b->numeri[0]; });
+  };
+  auto in_vigore = [](const std::vector<const RigaVista*>& v, std::int64_t p) -> const RigaVista* {
+    const auto dopo = std::upper_bound(v.begin(), v.end(), p, [](std::int64_t q, const RigaVista* c) { return q < *c->numeri[0]; });
+    return dopo == v.begin() ? nullptr : *(dopo - 1);
+  };
+  std::vector<const RigaVista*> cartelli, velocita;
   for (const RigaVista* r : per_tipo(TipoRiga::indicatori).righe) {
     if (r->riuscita && r->numeri.size() >= 4 && r->numeri[0] && r->numeri[3]) cartelli.push_back(r);
   }
-  std::stable_sort(cartelli.begin(), cartelli.end(),
-                   [](const RigaVista* a, const RigaVista* b) { return *a->numeri[0] < *b->numeri[0]; });
-  bool prima_velocita = true, prima_aderenza = true;
-  for (const RigaVista& r : r_.righe) {
-    if (!r.treno || r.numeri.size() < 2 || !r.numeri[0] || !r.numeri[1]) continue;
-    const bool velocita = r.di(TipoRiga::velocita);
-    if (!velocita && !r.di(TipoRiga::aderenza)) continue;
-    const std::int64_t p = *r.numeri[0];
-    bool& prima = velocita ? prima_velocita : prima_aderenza;
-    if (prima && cella_profilo(p) > 0) {
-      avviso(Id::first_row_not_at_zero, luogo_valore(r, 0),
-             std::string("the first ") + (velocita ? "speed-limit" : "adhesion") + " row is at " + n(p) +
-                 " m: the cells before it get " + (velocita ? "a speed of 0 km/h" : "an adhesion of 0") +
-                 ", a value nobody chose; start the list at 0 m");
-    }
-    prima = false;
-    if (!velocita) continue;
-    // The last board at or before p (the boards are sorted by position, in file order on a tie).
-    const auto dopo = std::upper_bound(cartelli.begin(), cartelli.end(), p,
-                                       [](std::int64_t q, const RigaVista* c) { return q < *c->numeri[0]; });
-    const RigaVista* in_vigore = dopo == cartelli.begin() ? nullptr : *(dopo - 1);
-    if (in_vigore != nullptr && *in_vigore->numeri[3] != *r.numeri[1]) {
-      Diagnostica& g = avviso(Id::speed_disagrees_with_boards, luogo_valore(r, 1),
-                              "the train's limit from " + n(p) + " m is " + n(*r.numeri[1]) +
-                                  " km/h, but the boards in force there give rank C " + n(*in_vigore->numeri[3]) +
-                                  " km/h");
-      nota(g, luogo_valore(*in_vigore, 3), "the board in force, at " + n(*in_vigore->numeri[0]) + " m");
-    }
+  for (const RigaVista* r : per_tipo(TipoRiga::velocita).righe) {
+    if (r->numeri.size() >= 2 && r->numeri[0] && r->numeri[1]) velocita.push_back(r);
+  }
+  per_posizione(cartelli);
+  for (TipoRiga t : {TipoRiga::velocita, TipoRiga::aderenza}) {
+    const auto& righe = per_tipo(t).righe;
+    const auto prima = std::find_if(righe.begin(), righe.end(),
+                                    [](const RigaVista* r) { return r->numeri.size() >= 2 && r->numeri[0] && r->numeri[1]; });
+    if (prima == righe.end() || cella_profilo(*(*prima)->numeri[0]) <= 0) continue;
+    const bool v = t == TipoRiga::velocita;
+    avviso(Id::first_row_not_at_zero, luogo_valore(**prima, 0),
+           std::string("the first ") + (v ? "speed-limit" : "adhesion") + " row is at " + n(*(*prima)->numeri[0]) +
+               " m: the cells before it get " + (v ? "a speed of 0 km/h" : "an adhesion of 0") +
+               ", a value nobody chose; start the list at 0 m");
+  }
+  // At each speed row, the boards in force there.
+  for (const RigaVista* r : velocita) {
+    const std::int64_t p = *r->numeri[0];
+    const RigaVista* cartello = in_vigore(cartelli, p);
+    if (cartello == nullptr || *cartello->numeri[3] == *r->numeri[1]) continue;
+    Diagnostica& g = avviso(Id::speed_disagrees_with_boards, luogo_valore(*r, 1),
+                            "the train's limit from " + n(p) + " m is " + n(*r->numeri[1]) +
+                                " km/h, but the boards in force there give rank C " + n(*cartello->numeri[3]) + " km/h");
+    nota(g, luogo_valore(*cartello, 3), "the board in force, at " + n(*cartello->numeri[0]) + " m");
+  }
+  // At each board, the train's limit in force there: a speed row missing or moved.
+  per_posizione(velocita);
+  for (const RigaVista* c : cartelli) {
+    const std::int64_t p = *c->numeri[0];
+    const RigaVista* r = in_vigore(velocita, p);
+    if (r == nullptr || *r->numeri[0] == p || *r->numeri[1] == *c->numeri[3]) continue;
+    Diagnostica& g = avviso(Id::speed_disagrees_with_boards, luogo_valore(*c, 3),
+                            "the board at " + n(p) + " m gives rank C " + n(*c->numeri[3]) +
+                                " km/h, but the train's limit there is " + n(*r->numeri[1]) +
+                                " km/h: a speed row at " + n(p) + " m is missing or stands elsewhere");
+    nota(g, luogo_valore(*r, 1), "the speed row in force there, from " + n(*r->numeri[0]) + " m");
   }
 }
 

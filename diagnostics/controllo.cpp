@@ -113,6 +113,7 @@ std::vector<Diagnostica> Controllo::esegui() {
   senza_lunghezza();
   treno_vuoto();
   if (m_.celle.size() >= 2) completamento_ = completa_celle(m_);
+  a_capo_detto_.assign(r_.righe.size(), false);
 
   esiti();
   completamento();
@@ -124,6 +125,7 @@ std::vector<Diagnostica> Controllo::esegui() {
   testi();
   rete_di_sicurezza();
   ordina();
+  limita();
   return std::move(out_);
 }
 
@@ -197,6 +199,38 @@ void Controllo::ordina() {
   ordinate.reserve(out_.size());
   for (const auto& [chiave, i] : ordine) ordinate.push_back(std::move(out_[i]));
   out_ = std::move(ordinate);
+}
+
+// Past the limit, the diagnostics of one id are counted, not kept: one more, after the last kept
+// of that id, says how many.
+void Controllo::limita() {
+  if (o_.massimo_per_id == 0) return;
+  std::array<std::size_t, 256> visti{};
+  std::array<std::size_t, 256> ultimo{};
+  std::vector<Diagnostica> tenute;
+  tenute.reserve(std::min(out_.size(), o_.massimo_per_id * 4));
+  for (Diagnostica& g : out_) {
+    const auto i = static_cast<std::size_t>(g.id);
+    if (++visti[i] > o_.massimo_per_id) continue;
+    ultimo[i] = tenute.size();
+    tenute.push_back(std::move(g));
+  }
+  std::vector<std::pair<std::size_t, Diagnostica>> conti;
+  for (std::size_t i = 0; i < visti.size(); ++i) {
+    if (visti[i] <= o_.massimo_per_id) continue;
+    const Diagnostica& g = tenute[ultimo[i]];
+    conti.push_back({ultimo[i] + 1,
+                     {Gravita::avviso, Id::diagnostics_capped, std::nullopt, g.luogo,
+                      "and " + n(static_cast<std::int64_t>(visti[i] - o_.massimo_per_id)) + " more " +
+                          tra_apici(nome_id(g.id)) + " " + (g.gravita == Gravita::errore ? "errors" : "warnings") +
+                          " after the first " + n(static_cast<std::int64_t>(o_.massimo_per_id)) +
+                          ", not shown (--max-diagnostics sets how many)",
+                      {}}});
+  }
+  // Each count goes right after the last kept diagnostic of its id.
+  std::sort(conti.begin(), conti.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (auto& [dove, g] : conti) tenute.insert(tenute.begin() + static_cast<std::ptrdiff_t>(dove), std::move(g));
+  out_ = std::move(tenute);
 }
 
 // --- rows and places -------------------------------------------------------------------------------

@@ -106,9 +106,9 @@ inline std::string tra_apici(std::string_view testo) { return "`" + std::string(
 
 inline std::string n(std::int64_t v) { return std::to_string(v); }
 
-// "gradient row, field 3 (gradient, per mille)": fields counted from 1 at the keyword.
-inline std::string nome_campo(const RigaVista& r, std::size_t i) {
-  std::string s = std::string(r.tipo->nome) + ", field " + n(static_cast<std::int64_t>(i) + 2);
+// "field 3 (gradient, per mille)": fields counted from 1 at the keyword.
+inline std::string campo_n(const RigaVista& r, std::size_t i) {
+  std::string s = "field " + n(static_cast<std::int64_t>(i) + 2);
   if (i < r.tipo->campi.size()) {
     const CampoRiga& c = r.tipo->campi[i];
     s += " (" + std::string(c.nome);
@@ -117,6 +117,9 @@ inline std::string nome_campo(const RigaVista& r, std::size_t i) {
   }
   return s;
 }
+
+// "gradient row, field 3 (gradient, per mille)".
+inline std::string nome_campo(const RigaVista& r, std::size_t i) { return std::string(r.tipo->nome) + ", " + campo_n(r, i); }
 
 inline const char* nome_tipo_cella(std::uint8_t t) {
   switch (t) {
@@ -186,6 +189,7 @@ class Controllo {
   void senza_lunghezza();
   void treno_vuoto();
   void ordina();
+  void limita();
 
   // Outcomes of the reading (esiti.cpp): one handler per code, said at the row to change.
   using GestoreEsito = void (Controllo::*)(const Esito& e, const RigaVista& r);
@@ -237,13 +241,24 @@ class Controllo {
                       const DescrizioneRiga* propria, StatoParole& s);
   void parole_scritte_altrimenti();
   void righe();
+  void a_capo(const RigaVista& r);
+  bool parola_di_riga(std::string_view campo, bool treno) const;
   void valori_e_regole(const RigaVista& r);
   void posizione(const RigaVista& r);
+  // Rows the compile step changes or drops without a word (valori.cpp).
+  void vuoti(const RigaVista& r);
+  void testo_lungo(const RigaVista& r);
+  void orario(const RigaVista& r);
+  void montagne();
+  void orari_all_indietro();
+  void curve_perse();
+  void dopo_la_fine();
   void ordine_e_doppioni();
   void ordine(const RigaVista& r, const RigaVista& prima, std::optional<std::int64_t> fine_prima);
   void fermate_sopra_altro();
   void velocita_e_cartelli();
   void testi();
+  void tabulazioni();
 
   // Where the rows stand.
   const RigaVista* riga_di(const Luogo& l) const;
@@ -285,6 +300,8 @@ class Controllo {
   mutable std::map<std::int64_t, std::vector<std::size_t>> occupanti_;
   mutable bool occupanti_fatti_ = false;
   mutable std::array<std::optional<PerTipo>, numero_tipi_riga> per_tipo_;
+  // Rows whose taking fields from later lines an error has already said.
+  std::vector<bool> a_capo_detto_;
 };
 
 }  // namespace scenario

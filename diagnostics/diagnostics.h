@@ -84,6 +84,18 @@ enum class Id : std::uint8_t {
   speed_disagrees_with_boards,
   first_row_not_at_zero,
   empty_name,
+  row_swallows_next,
+  empty_field,
+  hill_section_empty,
+  hill_type_changed,
+  row_dropped,
+  text_cut,
+  time_out_of_range,
+  time_goes_back,
+  row_after_end,
+  no_comments,
+  tab_separator,
+  diagnostics_capped,
 };
 
 // A related place: "the line ends at 30000 m, set here".
@@ -118,10 +130,16 @@ struct Identificativo {
 // The id of a name; nothing for a name no diagnostic has.
 [[nodiscard]] std::optional<Id> id_di(std::string_view nome);
 
+// How many diagnostics of one id a check shows by default, as compilers stop at their first
+// hundred errors: an input of a million bad rows stays fast and its report small.
+inline constexpr std::size_t massimo_diagnostiche = 100;
+
 struct OpzioniControllo {
   std::string nome_percorso;
   std::string nome_treno;
   std::int32_t scrivi_linea = 1;  // 0: the plan is not built and curve rows are passed over
+  // At most this many diagnostics of one id are kept (the rest counted in one more); 0: all.
+  std::size_t massimo_per_id = massimo_diagnostiche;
 };
 
 // Checks both descriptions. The result is in the order of the files (line description

@@ -261,13 +261,24 @@ void Controllo::non_numero(const RigaVista& r, std::optional<std::size_t> campo)
     const auto [min32, max32] = limiti_larghezza(Larghezza::n32);
     if (a > min32 || b < max32) atteso += " from " + n(a) + " to " + n(b);
   }
-  Diagnostica& g = errore(Id::not_a_number, codice::guasto, luogo_valore(r, i),
-                          nome_campo(r, i) + " is " + tra_apici(r.campi[i].testo) + ": " + atteso);
   if (i < r.campi.size() && r.campi[i].linea != r.chiave.linea) {
-    nota(g, luogo_chiave(r),
-         "the " + std::string(r.tipo->nome) + " starts here: " + tra_apici(r.chiave.testo) + " holds the keyword " +
-             tra_apici(r.tipo->chiave.parola) + ", and a row takes its fields from the lines after it");
+    // A row short of fields met the next line's: said at the row to change, with the field
+    // where the reading went wrong as a note.
+    a_capo_detto_[indice(r)] = true;
+    const std::string_view chiave = r.chiave.testo;
+    const bool testata = chiave.size() >= 2 && chiave.front() == '[' && chiave.back() == ']';
+    const std::string chi = testata ? "the section header " + tra_apici(chiave) + " holds the keyword " +
+                                          tra_apici(r.tipo->chiave.parola) + " and is read as a " + std::string(r.tipo->nome) +
+                                          ": its "
+                                    : "the " + std::string(r.tipo->nome) + " is short of fields on its line: its ";
+    Diagnostica& g = errore(Id::not_a_number, codice::guasto, luogo_chiave(r),
+                            chi + campo_n(r, i) + " is taken from line " + n(r.campi[i].linea) + ", where it reads " +
+                                tra_apici(r.campi[i].testo) + ": " + atteso);
+    nota(g, luogo_valore(r, i), "the reading stops here, at a field that is not a number");
+    return;
   }
+  errore(Id::not_a_number, codice::guasto, luogo_valore(r, i),
+         nome_campo(r, i) + " is " + tra_apici(r.campi[i].testo) + ": " + atteso);
 }
 
 void Controllo::troppo_grande(const RigaVista& r, std::optional<std::size_t> campo) {

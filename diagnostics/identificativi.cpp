@@ -78,6 +78,21 @@ constexpr Identificativo tabella[] = {
     {Id::speed_disagrees_with_boards, "speed-disagrees-with-boards", W, nessuno, "a train speed limit differs from the rank C speed of the boards in force"},
     {Id::first_row_not_at_zero, "first-row-not-at-zero", W, nessuno, "the first speed or adhesion row is not at 0 m"},
     {Id::empty_name, "empty-name", W, nessuno, "the route or train name is empty"},
+    {Id::row_swallows_next, "row-swallows-next", E, nessuno,
+     "a row short of fields takes the next row's keyword as its text, and the next row is lost"},
+    {Id::empty_field, "empty-field", W, nessuno, "a value field left empty: the compile step reads it as 0"},
+    {Id::hill_section_empty, "hill-section-empty", W, nessuno, "a hill section that covers no cell"},
+    {Id::hill_type_changed, "hill-type-changed", W, nessuno,
+     "a hill section 150 m or less after the previous one, or overlapping it, is stored as type 3"},
+    {Id::row_dropped, "row-dropped", W, nessuno, "a row the compile step reads and then drops without a trace"},
+    {Id::text_cut, "text-cut", W, nessuno, "a text longer than its field holds: the rest is cut"},
+    {Id::time_out_of_range, "time-out-of-range", W, nessuno, "minutes or seconds outside 0 to 59"},
+    {Id::time_goes_back, "time-goes-back", W, nessuno, "a station's time earlier than the time of a station before it"},
+    {Id::row_after_end, "row-after-end", W, nessuno, "rows after `[fine]`, which the reader still reads"},
+    {Id::no_comments, "no-comments", W, nessuno, "a line written as a comment: the descriptions have no comments"},
+    {Id::tab_separator, "tab-separator", W, nessuno, "fields separated by tabs: a tab is a blank, not a separator"},
+    {Id::diagnostics_capped, "diagnostics-capped", W, nessuno,
+     "more diagnostics of one id than the limit: the rest are counted, not shown"},
 };
 
 constexpr bool in_ordine() {

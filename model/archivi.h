@@ -16,6 +16,9 @@ namespace scenario {
 // One hill section over the cells from round(inizio / 50) to round(fine / 50 - 1). Types 11 to
 // 20 stand for type - 10 with a filler mark in every fourth free cell; a section starting 150 m
 // or less after the previous row's section becomes type 3.
+inline constexpr std::int64_t distacco_montagne = 150;
+inline constexpr std::int32_t tipo_montagna_vicina = 3;
+inline constexpr std::int32_t tipo_con_segni = 10;
 Esito memo_montagna(Modello& m, std::int32_t inizio, std::int32_t fine, std::int32_t tipo);
 
 // One speed-indicator board in cell round(posizione / 50 + 1): for each rank the first-set

@@ -12,11 +12,6 @@
 namespace scenario {
 namespace {
 
-// A section starting this close after the previous row's section becomes type 3.
-constexpr std::int64_t distacco_montagne = 150;
-constexpr std::int32_t tipo_montagna_vicina = 3;
-// Types above this stand for the type less this, with filler marks.
-constexpr std::int32_t tipo_con_segni = 10;
 // The filler mark goes into every this-many-th cell of a marked section.
 constexpr std::int64_t passo_segni = 4;
 // A chainage entry whose third value is 1 has this added to its second.

@@ -33,6 +33,10 @@ constexpr CampoRiga in16(std::string_view nome, std::string_view unita = {}) {
 constexpr CampoRiga pacco(std::string_view nome, std::int64_t massimo, std::string_view unita = {}) {
   return {nome, unita, Larghezza::n32, 0, massimo, Conserva::impacchettato};
 }
+// A second-set speed of a board: the exported layout leaves it empty when there is none.
+constexpr CampoRiga seconda(std::string_view nome) {
+  return {nome, "km/h", Larghezza::n32, 0, 99, Conserva::impacchettato, true};
+}
 
 // --- the line description -------------------------------------------------------------------
 
@@ -56,9 +60,9 @@ constexpr CampoRiga campi_indicatori[] = {posto(),
                                           pacco("rank B speed", 1638, "km/h"),
                                           pacco("rank C speed", 1638, "km/h"),
                                           pacco("stripes", 3276),
-                                          pacco("second-set rank A speed", 99, "km/h"),
-                                          pacco("second-set rank B speed", 99, "km/h"),
-                                          pacco("second-set rank C speed", 99, "km/h"),
+                                          seconda("second-set rank A speed"),
+                                          seconda("second-set rank B speed"),
+                                          seconda("second-set rank C speed"),
                                           pacco("second-set stripes", 9)};
 constexpr CampoRiga campi_cartello[] = {posto(), {"text", "", Larghezza::testo, 0, 0, Conserva::dato}};
 

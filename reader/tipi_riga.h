@@ -88,6 +88,7 @@ struct CampoRiga {
   std::int64_t minimo;
   std::int64_t massimo;
   Conserva conserva = Conserva::dato;
+  bool vuoto_ammesso = false;  // left empty in the exported layout: read as 0 on purpose
 };
 
 // A rule that ties fields of a row together (indices into its value fields).
