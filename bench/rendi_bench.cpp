@@ -6,7 +6,7 @@
 #include <string>
 
 #include "documents/documents.h"
-#include "tools/rendi.h"
+#include "render/render.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "diagnostics/controllo.h"
 #include "model/archivi.h"
+#include "text/text.h"
 
 namespace scenario {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "aiuti.h"
 #include "documents/documents.h"
-#include "tools/rendi.h"
+#include "render/render.h"
 
 namespace scenario {
 namespace {

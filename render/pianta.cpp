@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tools/rendi_svg.h"
+#include "render/disegno.h"
 
 namespace scenario::disegno {
 namespace {
@@ -81,7 +81,7 @@ void barra_di_scala(Svg& svg, double x, double y, double scala) {
   svg.s += "<g class=\"scala\" data-metri=\"";
   svg.n(metri, 0);
   svg.s += "\">";
-  svg.titolo("Scale bar: " + (metri >= 1000 ? testo::km(static_cast<std::int64_t>(metri)) + " km" : std::to_string(static_cast<int>(metri)) + " m"));
+  svg.titolo("Scale bar: " + (metri >= 1000 ? km(static_cast<std::int64_t>(metri)) + " km" : std::to_string(static_cast<int>(metri)) + " m"));
   svg.rettangolo(x, y, w / 2, 6, "fill=\"#222\"");
   svg.rettangolo(x + w / 2, y, w / 2, 6, "fill=\"#fff\" stroke=\"#222\"");
   svg.rettangolo(x, y, w, 6, "fill=\"none\" stroke=\"#222\"");

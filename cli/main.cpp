@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/percorso.h"
+#include "cli/cli.h"
 
 int main(int argc, char** argv) {
   // A write past the file-size limit is an ordinary write error, reported like a full disk.

@@ -2,13 +2,12 @@
 // loads nothing from anywhere (its content security policy forbids it) and needs no script.
 #include <algorithm>
 
-#include "tools/rendi.h"
-#include "tools/rendi_testo.h"
+#include "render/render.h"
+#include "render/testo.h"
 
 namespace scenario {
 namespace {
 
-using testo::km;
 
 constexpr std::string_view stile = R"(
 :root { color-scheme: light; }
@@ -143,7 +142,7 @@ void stazioni_html(Html& h, const Quadro& q) {
     h.cella(std::to_string(v.inizio_zona) + " .. " + std::to_string(v.fine_zona));
     h.numero(v.tipo);
     h.cella(s.cella_fermata ? "stop (cell " + std::to_string(*s.cella_fermata) + ")" : "pass");
-    h.cella(v.orario != 0 ? testo::ora(v.orario) : "-");
+    h.cella(v.orario != 0 ? ora_hh_mm_ss(v.orario) : "-");
     h.s += "</tr>";
   }
   h.s += "</tbody></table></section>";

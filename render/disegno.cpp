@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/rendi_svg.h"
+#include "render/disegno.h"
 
 namespace scenario {
 namespace disegno {
@@ -101,7 +101,7 @@ std::string descrivi_stazione(const Quadro& q, const StazioneVista& s) {
                   luogo(q, v.posizione_m) + ", zone " + std::to_string(v.inizio_zona) + ".." +
                   std::to_string(v.fine_zona) + " m";
   if (s.cella_fermata) t += ", stop cell " + std::to_string(*s.cella_fermata);
-  if (v.orario != 0) t += ", time " + testo::ora(v.orario);
+  if (v.orario != 0) t += ", time " + ora_hh_mm_ss(v.orario);
   return t;
 }
 

@@ -7,7 +7,7 @@
 #include "compile/compile.h"
 #include "documents/documents.h"
 #include "files/files.h"
-#include "tools/percorso.h"
+#include "cli/comandi.h"
 
 namespace scenario {
 namespace {

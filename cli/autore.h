@@ -13,6 +13,7 @@
 
 #include "diagnostics/diagnostics.h"
 #include "reader/reader.h"
+#include "text/text.h"
 
 namespace scenario {
 

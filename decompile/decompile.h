@@ -1,12 +1,11 @@
-// `percorso decompile`: editable line and train descriptions back from a scenario's three
-// binary files, such that compiling them gives the same files byte for byte. What the files
-// cannot say (rows that left no trace, a choice between rows that give the same bytes) is
-// chosen, checked by compiling the pair in memory, and listed for the author.
+// The decompiler behind `percorso decompile`: editable line and train descriptions back from
+// the bytes of a scenario's three binary files, such that compiling them gives the same files
+// byte for byte. What the files cannot say (rows that left no trace, a choice between rows
+// that give the same bytes) is chosen, checked by compiling the pair in memory, and listed for
+// the author. Finding and reading the files is the binaries room's; the command line is cli's.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,17 +59,5 @@ struct CompilatoInMemoria {
 [[nodiscard]] CompilatoInMemoria compila_in_memoria(const std::string& linea, const std::string& treno,
                                                     const std::string& nome_percorso, const std::string& nome_treno,
                                                     bool con_linea);
-
-// What `percorso decompile` was asked to do: one folder, or the files named one by one.
-struct OpzioniDecompila {
-  std::vector<std::filesystem::path> ingressi;
-  std::filesystem::path cartella = ".";
-  std::string percorso;  // empty: from the files
-  std::string treno;
-};
-
-// Exit status 0 when the written pair compiles back to the same files, 1 when it was written
-// but does not, 2 when the files are refused or the output cannot be written.
-int decompila_comando(const OpzioniDecompila& opzioni, std::ostream& out, std::ostream& err);
 
 }  // namespace scenario

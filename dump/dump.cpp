@@ -17,11 +17,13 @@
 #include <string_view>
 #include <type_traits>
 
+#include "binaries/binaries.h"
+#include "dump/dump.h"
 #include "model/archivi.h"
 #include "model/codici.h"
 #include "output/codifica.h"
 #include "output/output.h"
-#include "tools/percorso.h"
+#include "text/text.h"
 
 namespace scenario {
 namespace {
@@ -30,31 +32,6 @@ using Json = nlohmann::ordered_json;
 
 // ---------------------------------------------------------------------------------------------
 // Words and numbers
-
-// Windows-1252 text as UTF-8, for the terminal and for JSON; the five bytes the code page
-// leaves undefined become U+FFFD.
-std::string utf8_da_cp1252(std::string_view testo) {
-  static constexpr char16_t alti[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  std::string r;
-  for (const char c : testo) {
-    const auto b = static_cast<unsigned char>(c);
-    const char32_t u = b >= 0x80 && b < 0xA0 ? alti[b - 0x80] : b;
-    if (u < 0x80) {
-      r.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      r.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      r.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      r.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      r.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      r.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-  return r;
-}
 
 // A name in quotes for the terminal: control characters and quotes escaped.
 std::string tra_virgolette(std::string_view utf8) {
@@ -76,14 +53,6 @@ std::string tra_virgolette(std::string_view utf8) {
   return r + "\"";
 }
 
-// A chainage in kilometres with three decimals, from metres: 9450 -> "9.450", -500 -> "-0.500".
-std::string km(std::int64_t metri) {
-  const std::int64_t a = metri < 0 ? -metri : metri;
-  std::string decimali = std::to_string(a % 1000);
-  decimali.insert(0, 3 - decimali.size(), '0');
-  return (metri < 0 ? "-" : "") + std::to_string(a / 1000) + "." + decimali;
-}
-
 // The shortest text that reads back as the same double.
 std::string numero(double v) {
   char buf[64];
@@ -97,13 +66,6 @@ std::string metri_mm(double v) {
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
   return std::string(buf, r.ptr);
 }
-
-// A time of day: 8, 12, 50 -> "8:12:50"; from seconds since midnight, 29570 -> "8:12:50".
-std::string ora(std::int64_t ore, std::int64_t minuti, std::int64_t secondi) {
-  auto due = [](std::int64_t n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); };
-  return std::to_string(ore) + ":" + due(minuti) + ":" + due(secondi);
-}
-std::string ora(std::int64_t secondi) { return ora(secondi / 3600, secondi / 60 % 60, secondi % 60); }
 
 // The chainage as the timetable prints it: from the chainage entries in use (81 to 83, each
 // `inizio_zona` = from which line metre, `fine_zona` = what is added there), the one with the
@@ -183,7 +145,7 @@ std::size_t dimensione_campo(const T& campo) {
 template <typename T>
 Json valore_json(const T& campo) {
   if constexpr (std::is_same_v<T, std::string>) {
-    return utf8_da_cp1252(campo);
+    return utf8_da_cp1252_intero(campo);
   } else {
     return static_cast<std::int64_t>(campo);
   }
@@ -238,7 +200,7 @@ struct Voci {
   std::optional<std::array<Voce, numero_voci>> voci;
   std::string nome(std::int64_t k) const {
     if (!voci || k < 0 || k >= numero_voci) return {};
-    return utf8_da_cp1252((*voci)[static_cast<std::size_t>(k)].nome);
+    return utf8_da_cp1252_intero((*voci)[static_cast<std::size_t>(k)].nome);
   }
 };
 
@@ -621,7 +583,7 @@ RecordMostrato record_voce(const std::array<Voce, numero_voci>& voci, int k, std
   r.dove = "bytes " + std::to_string(inizio) + ".." + std::to_string(inizio + lunghezza - 1);
   r.chiavi = {{"entry", k}, {"offset", inizio}};
   Json d = Json::object();
-  const std::string nome = utf8_da_cp1252(v.nome);
+  const std::string nome = utf8_da_cp1252_intero(v.nome);
 
   enum class Ruolo { vuota, stazione, cartello, progressiva, testata };
   Ruolo ruolo = Ruolo::vuota;
@@ -629,11 +591,11 @@ RecordMostrato record_voce(const std::array<Voce, numero_voci>& voci, int k, std
     ruolo = Ruolo::stazione;
     r.descrizione = "station " + std::to_string(k) + ", " + tra_virgolette(nome) + " at " +
                     prog.posizione(v.posizione_m) + ", zone " + std::to_string(v.inizio_zona) + " to " +
-                    std::to_string(v.fine_zona) + " m" + (v.orario != 0 ? ", time " + ora(v.orario) : "");
+                    std::to_string(v.fine_zona) + " m" + (v.orario != 0 ? ", time " + ora_h_mm_ss(v.orario) : "");
     d = {{"role", "station"}, {"station", k}, {"name", nome}, {"type", v.tipo}};
     prog.in_json(d, v.posizione_m);
     d["zone_m"] = {v.inizio_zona, v.fine_zona};
-    d["time"] = v.orario != 0 ? Json(ora(v.orario)) : Json(nullptr);
+    d["time"] = v.orario != 0 ? Json(ora_h_mm_ss(v.orario)) : Json(nullptr);
   } else if (k >= b.primo_cartello && k <= prima_voce_cartello) {
     ruolo = Ruolo::cartello;
     r.descrizione = "text of sign " + std::to_string(prima_voce_cartello - k + 1) + ": " + tra_virgolette(nome);
@@ -660,7 +622,7 @@ RecordMostrato record_voce(const std::array<Voce, numero_voci>& voci, int k, std
   } else if (k == voce_testata_treno) {
     ruolo = Ruolo::testata;
     r.descrizione =
-        "train header: " + tra_virgolette(nome) + ", clock " + ora(v.parametro_3, v.parametro_4, v.parametro_5);
+        "train header: " + tra_virgolette(nome) + ", clock " + ora_h_mm_ss(v.parametro_3, v.parametro_4, v.parametro_5);
     d = {{"role", "train header"}, {"train", nome}};
   } else {
     r.descrizione = k == 0 ? "never filled" : "free place between the stations and the sign texts";
@@ -682,7 +644,7 @@ RecordMostrato record_voce(const std::array<Voce, numero_voci>& voci, int k, std
       if (n == "posizione_m") s = "position, " + prog.posizione(v.posizione_m);
       if (n == "classe") s = "station code";
       if (n == "nome") s = "station name";
-      if (n == "orario") s = v.orario == 0 ? "no time" : "time " + ora(v.orario);
+      if (n == "orario") s = v.orario == 0 ? "no time" : "time " + ora_h_mm_ss(v.orario);
     } else if (ruolo == Ruolo::cartello) {
       if (n == "nome") s = "sign text";
     } else if (ruolo == Ruolo::progressiva) {
@@ -701,8 +663,8 @@ Riepilogo riepilogo_simulazione(const std::array<Voce, numero_voci>& voci, const
                                 std::int32_t pesato) {
   namespace t = testata;
   Riepilogo r;
-  const std::string percorso = utf8_da_cp1252(campo(voci, t::nome_percorso));
-  const std::string treno = utf8_da_cp1252(campo(voci, t::nome_treno));
+  const std::string percorso = utf8_da_cp1252_intero(campo(voci, t::nome_percorso));
+  const std::string treno = utf8_da_cp1252_intero(campo(voci, t::nome_treno));
   r.righe.push_back(std::to_string(numero_voci) + " entries; route " + tra_virgolette(percorso) + ", train " +
                     tra_virgolette(treno));
   const std::int16_t marca = campo(voci, t::marca_linea);
@@ -729,7 +691,7 @@ Riepilogo riepilogo_simulazione(const std::array<Voce, numero_voci>& voci, const
                     (fine == 0 ? std::string("none")
                                : std::to_string(campo(voci, t::ripetizione_inizio)) + " to " + std::to_string(fine) +
                                      " m, " + std::to_string(campo(voci, t::ripetizione_codici)) + " codes") +
-                    "; clock " + ora(campo(voci, t::ore), campo(voci, t::minuti), campo(voci, t::secondi)));
+                    "; clock " + ora_h_mm_ss(campo(voci, t::ore), campo(voci, t::minuti), campo(voci, t::secondi)));
   r.dati = {{"entries", numero_voci},
             {"route", percorso},
             {"train", treno},
@@ -747,7 +709,7 @@ Riepilogo riepilogo_simulazione(const std::array<Voce, numero_voci>& voci, const
                                                 : Json{{"from_m", campo(voci, t::ripetizione_inizio)},
                                                        {"to_m", fine},
                                                        {"codes", campo(voci, t::ripetizione_codici)}}},
-            {"clock", ora(campo(voci, t::ore), campo(voci, t::minuti), campo(voci, t::secondi))}};
+            {"clock", ora_h_mm_ss(campo(voci, t::ore), campo(voci, t::minuti), campo(voci, t::secondi))}};
   return r;
 }
 
@@ -898,10 +860,6 @@ void scrivi_riepilogo_testo(const std::string& intestazione, const Riepilogo& r,
   for (const std::string& riga : r.righe) out << "  " << riga << "\n";
 }
 
-std::string a_destra(const std::string& s, std::size_t larghezza) {
-  return std::string(s.size() < larghezza ? larghezza - s.size() : 0, ' ') + s;
-}
-
 void scrivi_record_testo(const RecordMostrato& r, std::ostream& out) {
   out << "\n" << r.titolo << ", " << r.dove << ": " << r.descrizione << "\n";
   for (const CampoMostrato& c : r.campi) {
@@ -974,39 +932,12 @@ class Stampa {
 // ---------------------------------------------------------------------------------------------
 // The command
 
-struct OpzioniDump {
-  std::string file, tipo, simulazione;
-  bool tutte = false;
-  bool json = false;
-  std::int64_t passo = 1000;
-};
-
-std::optional<std::string> tipo_da_nome(const std::filesystem::path& file) {
-  const std::string nome = file.filename().string();
-  if (nome.ends_with("_linea.dat")) return "linea";
-  if (file.extension() == ".sim") return "simulazione";
-  if (file.extension() == ".dat") return "treno";
-  return std::nullopt;
-}
-
-struct Genere {
-  std::string_view parole;
-  std::uintmax_t massimo;
-};
-
-Genere genere(const std::string& tipo) {
-  if (tipo == "linea") return {"line data file", massimo_file_linea};
-  if (tipo == "simulazione") return {"simulation file", massimo_file_simulazione};
-  return {"train data file", massimo_file_treno};
-}
-
 // The entry table that names the stations and signs of a train data file: the one given
 // with --sim, else the simulation file of the same name beside it when there is one.
 std::optional<std::string> carica_voci(const OpzioniDump& o, Voci& voci, std::string& origine) {
   const bool data = !o.simulazione.empty();
-  const std::filesystem::path sim =
-      data ? std::filesystem::path(o.simulazione) : std::filesystem::path(o.file).replace_extension(".sim");
-  const FileLetto letto = leggi_intero(sim, massimo_file_simulazione);
+  const std::filesystem::path sim = data ? std::filesystem::path(o.simulazione) : simulazione_accanto(o.file);
+  const FileBinario letto = leggi_binario(sim, Genere::simulazione);
   if (!letto.dati) {
     if (data) return "cannot read " + sim.string() + " as a simulation file: " + letto.perche;
     origine = "no names or chainage: " + sim.string() + ": " + letto.perche;
@@ -1023,37 +954,35 @@ std::optional<std::string> carica_voci(const OpzioniDump& o, Voci& voci, std::st
   return std::nullopt;
 }
 
+}  // namespace
+
 int dump(const OpzioniDump& o, std::ostream& out, std::ostream& err) {
   const std::filesystem::path file(o.file);
-  std::string tipo = o.tipo;
-  if (tipo.empty()) {
-    const auto dal_nome = tipo_da_nome(file);
-    if (!dal_nome) {
-      err << "percorso: cannot tell the kind of " << o.file
-          << " from its name (*_linea.dat, *.sim, *.dat): give --kind linea|simulazione|treno\n";
-      return 2;
-    }
-    tipo = *dal_nome;
+  const std::optional<Genere> genere = o.genere ? o.genere : genere_da_nome(file);
+  if (!genere) {
+    err << "percorso: cannot tell the kind of " << o.file
+        << " from its name (*_linea.dat, *.sim, *.dat): give --kind linea|simulazione|treno\n";
+    return 2;
   }
-  const Genere g = genere(tipo);
-  const FileLetto letto = leggi_intero(file, g.massimo);
+  const std::string_view parole = parole_genere(*genere);
+  const FileBinario letto = leggi_binario(file, *genere);
   if (!letto.dati) {
-    err << "percorso: cannot read " << o.file << " as a " << g.parole << ": " << letto.perche << "\n";
+    err << "percorso: cannot read " << o.file << " as a " << parole << ": " << letto.perche << "\n";
     return 2;
   }
   const std::string& dati = *letto.dati;
-  if (dati.empty()) {
-    err << "percorso: " << o.file << " is empty: not a " << g.parole << "\n";
+  if (letto.vuoto()) {
+    err << "percorso: " << o.file << " is empty: not a " << parole << "\n";
     return 2;
   }
   auto non_e = [&](const std::string& perche) {
-    err << "percorso: " << o.file << " is not a " << g.parole << ": " << perche << "\n";
+    err << "percorso: " << o.file << " is not a " << parole << ": " << perche << "\n";
     return 2;
   };
-  Stampa stampa(out, o.json, o.file, g.parole, dati.size());
+  Stampa stampa(out, o.json, o.file, parole, dati.size());
   const std::int64_t passo = std::max<std::int64_t>(o.passo, 1);
 
-  if (tipo == "treno") {
+  if (*genere == Genere::treno) {
     const auto celle = decodifica_treno(dati);
     if (!celle || celle->size() < 2) return non_e(perche_non_treno(dati));
     Voci voci;
@@ -1070,7 +999,7 @@ int dump(const OpzioniDump& o, std::ostream& out, std::ostream& err) {
         stampa.record(record_cella(*celle, static_cast<std::int64_t>(i), voci, prog));
       }
     }
-  } else if (tipo == "simulazione") {
+  } else if (*genere == Genere::simulazione) {
     const auto voci = decodifica_simulazione(dati);
     if (!voci) return non_e(perche_non_simulazione(dati));
     Modello m;
@@ -1093,39 +1022,6 @@ int dump(const OpzioniDump& o, std::ostream& out, std::ostream& err) {
   }
   stampa.fine();
   return 0;
-}
-
-}  // namespace
-
-Sottocomando comando_dump(CLI::App& percorso) {
-  auto o = std::make_shared<OpzioniDump>();
-  CLI::App* c = percorso.add_subcommand(
-      "dump",
-      "Print a binary scenario file in words: a summary, then each record with its byte offset and every field "
-      "with its name, value and meaning.");
-  c->add_option("FILE", o->file, "The file: *_linea.dat, *.sim or *.dat")->required();
-  c->add_option("--kind", o->tipo, "Read the file as this kind instead of telling it from its name")
-      ->check(CLI::IsMember({"linea", "simulazione", "treno"}));
-  c->add_option("--sim", o->simulazione,
-                "For a train data file: the simulation file that names its stations and signs (default: the "
-                ".sim file beside it)");
-  c->add_flag("--all", o->tutte,
-              "List every record: every cell, every entry, every listed metre, even when it holds nothing. By "
-              "default a train data file lists the cells that hold a feature or a mark or where the speed, "
-              "gradient, adhesion or hill type changes");
-  c->add_option("--step", o->passo, "Metres between the listed points of a line data file")
-      ->capture_default_str()
-      ->check(CLI::PositiveNumber);
-  c->add_flag("--json", o->json, "Print one JSON object with the same content: file, kind, size, summary, records");
-  c->footer(
-      "The kind comes from the name: *_linea.dat is a line data file, *.sim a simulation file, any other *.dat "
-      "a train data file. A train data file takes its station and sign names and its chainage from the "
-      "simulation file of the same name beside it. Exit status 0, or 2 when the file cannot be read, is larger "
-      "than any file of its kind, is empty or is not a file of its kind.\n\n"
-      "Examples:\n"
-      "  percorso dump out/Valdora_Tarvo.dat\n"
-      "  percorso dump out/Valdora_Tarvo.sim --json");
-  return {c, [o](std::ostream& out, std::ostream& err) { return dump(*o, out, err); }};
 }
 
 }  // namespace scenario

@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/rendi.h"
-#include "tools/rendi_testo.h"
+#include "render/render.h"
+#include "render/testo.h"
 
 namespace scenario::disegno {
 
 using testo::intero;
-using testo::km;
 using testo::numero;
 
 inline constexpr double larghezza = 1300;

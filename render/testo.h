@@ -1,6 +1,6 @@
 // Text pieces shared by the figures and the page of `percorso render`: numbers written the
-// same way whatever the locale, the scenario's Windows-1252 texts as escaped UTF-8, and
-// positions, chainages and times in the words an author reads on the timetable sheet.
+// same way whatever the locale, and the scenario's Windows-1252 texts as UTF-8 escaped for
+// XML and HTML. Chainages and times are text/'s, as every tool prints them.
 #pragma once
 
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "diagnostics/diagnostics.h"
+#include "text/text.h"
 
 namespace scenario::testo {
 
@@ -55,26 +55,6 @@ inline std::string xml(std::string_view cp1252) {
   std::string s;
   xml(s, cp1252);
   return s;
-}
-
-// Metres as kilometres with three decimals: 180350 gives "180.350", -500 gives "-0.500".
-inline std::string km(std::int64_t metri) {
-  std::string s;
-  if (metri < 0) s += '-';
-  const std::uint64_t a = metri < 0 ? 0 - static_cast<std::uint64_t>(metri) : static_cast<std::uint64_t>(metri);
-  s += std::to_string(a / 1000);
-  s += '.';
-  const std::string resto = std::to_string(a % 1000);
-  s.append(3 - resto.size(), '0');
-  s += resto;
-  return s;
-}
-
-// Seconds since midnight as hh:mm:ss.
-inline std::string ora(std::int64_t secondi) {
-  if (secondi < 0) return "-" + ora(-secondi);
-  const auto due = [](std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  return due(secondi / 3600) + ":" + due(secondi / 60 % 60) + ":" + due(secondi % 60);
 }
 
 }  // namespace scenario::testo

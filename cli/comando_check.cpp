@@ -3,8 +3,8 @@
 #include <memory>
 #include <ostream>
 
-#include "tools/autore.h"
-#include "tools/percorso.h"
+#include "cli/autore.h"
+#include "cli/comandi.h"
 
 namespace scenario {
 namespace {

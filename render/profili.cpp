@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/rendi_svg.h"
+#include "render/disegno.h"
 
 namespace scenario::disegno {
 namespace {

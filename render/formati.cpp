@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "tools/rendi.h"
+#include "render/render.h"
 
 namespace scenario {
 namespace {

@@ -2,7 +2,7 @@
 // rows that rebuild it. Each feature is recovered from the traces its store leaves (cell
 // kinds and packed values, entries of `voci`, the plan's heading changes); the completion
 // pass's own points are told apart by compiling candidates and comparing.
-#include "tools/decompila.h"
+#include "decompile/decompile.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +19,7 @@
 #include "model/completamento.h"
 #include "output/output.h"
 #include "reader/reader.h"
+#include "text/text.h"
 
 namespace scenario {
 
@@ -47,11 +48,7 @@ constexpr std::int16_t valore_punto = 180;  // the completion pass's points
 // Heading change per metre of the curve classes 1 to 6.
 constexpr std::array<double, 6> k_classi = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
 
-std::string a_destra(std::int64_t v, std::size_t larghezza) {
-  std::string s = std::to_string(v);
-  if (s.size() < larghezza) s.insert(0, larghezza - s.size(), ' ');
-  return s;
-}
+std::string a_destra(std::int64_t v, std::size_t larghezza) { return scenario::a_destra(std::to_string(v), larghezza); }
 
 bool stessi_bit(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 

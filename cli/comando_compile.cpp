@@ -7,8 +7,8 @@
 
 #include "compile/compile.h"
 #include "files/files.h"
-#include "tools/autore.h"
-#include "tools/percorso.h"
+#include "cli/autore.h"
+#include "cli/comandi.h"
 
 namespace scenario {
 namespace {

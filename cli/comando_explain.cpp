@@ -6,7 +6,7 @@
 #include <memory>
 #include <ostream>
 
-#include "tools/percorso.h"
+#include "cli/comandi.h"
 
 namespace scenario {
 namespace {

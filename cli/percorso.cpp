@@ -1,4 +1,4 @@
-#include "tools/percorso.h"
+#include "cli/comandi.h"
 
 #include <nlohmann/json.hpp>
 

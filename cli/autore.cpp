@@ -1,4 +1,4 @@
-#include "tools/autore.h"
+#include "cli/autore.h"
 
 #include <unistd.h>
 

@@ -1,27 +1,24 @@
-// `percorso render`: the page, or one figure, from an author's descriptions (compiled in
-// memory) or from a scenario's binary files.
-#include <algorithm>
+// `percorso render`: the command line of the render room (render/render.h), and the writing
+// of what it draws.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <system_error>
 #include <vector>
 
+#include "cli/comandi.h"
 #include "documents/documents.h"
 #include "files/files.h"
-#include "output/output.h"
-#include "diagnostics/diagnostics.h"
-#include "tools/percorso.h"
-#include "tools/rendi.h"
+#include "render/render.h"
 
 namespace scenario {
-
 namespace {
 
 // The input that the page would overwrite: a description named on the command line, or a
 // binary file of the folder it is drawn from.
-std::optional<std::filesystem::path> ingresso_sovrascritto(const OpzioniRendi& o) {
+std::optional<std::filesystem::path> ingresso_sovrascritto(const OpzioniRendi& o, const std::filesystem::path& uscita) {
   std::vector<std::filesystem::path> ingressi{o.file_linea, o.file_treno};
   std::error_code ec;
   if (!o.cartella_binari.empty()) {
@@ -31,83 +28,40 @@ std::optional<std::filesystem::path> ingresso_sovrascritto(const OpzioniRendi& o
     }
   }
   for (const auto& ingresso : ingressi) {
-    if (!ingresso.empty() && stesso_file(o.uscita, ingresso)) return ingresso;
+    if (!ingresso.empty() && stesso_file(uscita, ingresso)) return ingresso;
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-int rendi(const OpzioniRendi& o, std::ostream&, std::ostream& err) {
-  if (const auto ingresso = ingresso_sovrascritto(o)) {
-    err << "percorso: the output " << o.uscita.string() << " is the input " << ingresso->string()
+// Draws and writes the page or the figure. Exit status: 0 written, 1 written but the compile
+// step ended with an error code (shown on the page), 2 usage, unreadable input or unwritable
+// output.
+int rendi_in_file(OpzioniRendi o, const std::filesystem::path& uscita, std::ostream& err) {
+  if (const auto ingresso = ingresso_sovrascritto(o, uscita)) {
+    err << "percorso: the output " << uscita.string() << " is the input " << ingresso->string()
         << "; choose another output (-o)\n";
     return 2;
   }
-  Caricamento c;
-  if (!o.cartella_binari.empty()) {
-    c = carica_file_binari(o.cartella_binari, o.percorso, o.treno);
-    if (!c.dati) {
-      err << "percorso: " << c.errore << "\n";
-      return 2;
-    }
-  } else {
-    Descrizioni d{leggi_descrizione(o.file_linea, false), leggi_descrizione(o.file_treno, false)};
-    for (const Descrizione* x : {&d.linea, &d.treno}) {
-      if (!x->testo) {
-        err << "percorso: cannot read " << x->nome << ": " << x->illeggibile << "\n";
-        return 2;
-      }
-    }
+  if (o.cartella_binari.empty()) {
     // Without names the descriptions compile as the embedded scenario's do.
-    const std::string percorso = o.percorso.empty() ? std::string(nome_percorso_incorporato) : o.percorso;
-    const std::string treno = o.treno.empty() ? std::string(nome_treno_incorporato) : o.treno;
-    c = compila_in_memoria(d, percorso, treno);
-    // The page shows what `percorso check` says of the descriptions: every problem, at its
-    // place, with its id and notes.
-    c.diagnostiche.clear();
-    for (const Diagnostica& g : controlla(d, {percorso, treno, 1})) {
-      c.diagnostiche.push_back({g.gravita == Gravita::errore ? GravitaPagina::errore : GravitaPagina::avviso,
-                                std::string(g.id), g.luogo.file, g.luogo.linea, g.luogo.colonna, g.messaggio});
-      for (const Nota& n : g.note) {
-        c.diagnostiche.push_back({GravitaPagina::nota, "", n.luogo.file, n.luogo.linea, n.luogo.colonna, n.messaggio});
-      }
-    }
+    if (o.percorso.empty()) o.percorso = nome_percorso_incorporato;
+    if (o.treno.empty()) o.treno = nome_treno_incorporato;
   }
-  for (const RigaDiagnostica& d : c.diagnostiche) {
-    if (!d.file.empty()) {
-      err << d.file;
-      if (d.linea > 0) err << ":" << d.linea << (d.colonna > 0 ? ":" + std::to_string(d.colonna) : "");
-      err << ": ";
-    } else {
-      err << "percorso: ";
-    }
-    err << (d.gravita == GravitaPagina::errore ? "error: " : d.gravita == GravitaPagina::avviso ? "warning: " : "note: ")
-        << utf8_da_cp1252(d.messaggio) << "\n";
-  }
-
-  const Quadro q = analizza(*c.dati);
-  std::string dati;
-  if (o.figura) {
-    if (auto errore = converti_svg(svg_figura(q, *o.figura, true), o.formato, dati)) {
-      err << "percorso: " << *errore << "\n";
-      return 2;
-    }
-  } else {
-    dati = pagina_html(q, c.diagnostiche);
-  }
-  if (auto errore = scrivi_intero(o.uscita, dati)) {
-    err << "percorso: cannot write " << o.uscita.string() << ": " << *errore << "\n";
+  const Resa resa = rendi(o, err);
+  if (!resa.dati) return resa.stato;
+  if (auto errore = scrivi_intero(uscita, *resa.dati)) {
+    err << "percorso: cannot write " << uscita.string() << ": " << *errore << "\n";
     return 2;
   }
-  const bool errori = std::any_of(c.diagnostiche.begin(), c.diagnostiche.end(),
-                                  [](const RigaDiagnostica& d) { return d.gravita == GravitaPagina::errore; });
-  return errori ? 1 : 0;
+  return resa.stato;
 }
+
+}  // namespace
 
 Sottocomando comando_render(CLI::App& percorso) {
   struct Scelte {
     OpzioniRendi opzioni;
+    std::filesystem::path uscita;
     std::string figura, formato = "svg";
   };
   auto s = std::make_shared<Scelte>();
@@ -124,7 +78,7 @@ Sottocomando comando_render(CLI::App& percorso) {
                 "Folder holding <route>_linea.dat, <route>_<train>.sim and <route>_<train>.dat")
       ->excludes(linea)
       ->excludes(treno);
-  c->add_option("-o,--output", s->opzioni.uscita, "The page (or figure) to write")->required();
+  c->add_option("-o,--output", s->uscita, "The page (or figure) to write")->required();
   c->add_option("--route", s->opzioni.percorso,
                 "Route name (default: Valdora from descriptions; from the file names with --binaries)");
   c->add_option("--train", s->opzioni.treno,
@@ -138,7 +92,7 @@ Sottocomando comando_render(CLI::App& percorso) {
       "Examples:\n"
       "  percorso render Valdora_linea.txt Valdora_Tarvo-.txt -o valdora.html\n"
       "  percorso render --binaries out --figure plan --format png -o plan.png");
-  return {c, [s](std::ostream& out, std::ostream& err) {
+  return {c, [s](std::ostream&, std::ostream& err) {
             OpzioniRendi o = s->opzioni;
             if (o.cartella_binari.empty() && (o.file_linea.empty() || o.file_treno.empty())) {
               err << "percorso render: give LINE_FILE and TRAIN_FILE, or --binaries DIR\n";
@@ -150,7 +104,7 @@ Sottocomando comando_render(CLI::App& percorso) {
                                                    : Figura::velocita;
             }
             o.formato = s->formato == "png" ? Formato::png : s->formato == "pdf" ? Formato::pdf : Formato::svg;
-            return rendi(o, out, err);
+            return rendi_in_file(o, s->uscita, err);
           }};
 }
 

@@ -160,20 +160,24 @@ enum class Formato { svg, png, pdf };
 // reason on failure.
 [[nodiscard]] std::optional<std::string> converti_svg(std::string_view svg, Formato formato, std::string& uscita);
 
-// What `percorso render` was asked to do.
+// What `percorso render` was asked to draw.
 struct OpzioniRendi {
   std::filesystem::path file_linea;
   std::filesystem::path file_treno;
   std::filesystem::path cartella_binari;  // set: draw from the binary files in it
-  std::string percorso;                   // empty: the default (descriptions) or from the files
-  std::string treno;
-  std::filesystem::path uscita;
-  std::optional<Figura> figura;  // set: one figure instead of the page
+  std::string percorso;                   // the names to compile the descriptions under; with
+  std::string treno;                      // the binary files, empty: from the files' names
+  std::optional<Figura> figura;           // set: one figure instead of the page
   Formato formato = Formato::svg;
 };
 
-// Writes the page or the figure. Exit status: 0 written, 1 written but the compile step ended
-// with an error code (shown on the page), 2 usage, unreadable input or unwritable output.
-int rendi(const OpzioniRendi& opzioni, std::ostream& out, std::ostream& err);
+// The page or the figure, and the exit status: 0 drawn, 1 drawn but the descriptions have
+// errors (shown on the page), 2 unreadable input or a figure that cannot be converted
+// (nothing drawn). Diagnostics and failures are said on `err`.
+struct Resa {
+  std::optional<std::string> dati;
+  int stato = 0;
+};
+[[nodiscard]] Resa rendi(const OpzioniRendi& opzioni, std::ostream& err);
 
 }  // namespace scenario

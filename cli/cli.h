@@ -1,13 +1,12 @@
-// The authoring tool `percorso`: compile an author's descriptions, report errors at their
-// place in the file, decode the binary files, draw a scenario, export the embedded scenario,
-// explain an error.
-// Each subcommand lives in its own file and adds itself to the command line through one
-// `comando_*` function; each one's --help ends with examples.
+// The authoring tool `percorso`: a thin command line over the rooms that do the work. It
+// compiles and checks an author's descriptions (compile/, diagnostics/), exports the embedded
+// scenario (documents/), decodes the binary files for people (dump/), draws a scenario
+// (render/), writes descriptions back from the binary files (decompile/) and explains an error
+// from the reference embedded at build time. Each subcommand lives in its own file
+// (cli/comando_*.cpp) and adds itself to the command line (cli/comandi.h); each one's --help
+// ends with examples.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -19,20 +18,6 @@ namespace scenario {
 // 1 the work found errors (a compile that ended with an error code, ...), 2 usage, input or
 // output errors.
 int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out, std::ostream& err);
-
-// A subcommand added to the command line, and what runs when it is chosen.
-struct Sottocomando {
-  CLI::App* app;
-  std::function<int(std::ostream& out, std::ostream& err)> esegui;
-};
-
-Sottocomando comando_check(CLI::App& percorso);    // tools/controlla.cpp
-Sottocomando comando_compile(CLI::App& percorso);  // tools/compila.cpp
-Sottocomando comando_export(CLI::App& percorso);   // tools/esporta.cpp
-Sottocomando comando_dump(CLI::App& percorso);     // tools/dump.cpp
-Sottocomando comando_render(CLI::App& percorso);   // tools/rendi.cpp
-Sottocomando comando_decompile(CLI::App& percorso);  // tools/decompila_comando.cpp
-Sottocomando comando_explain(CLI::App& percorso);  // tools/spiega.cpp
 
 // The error reference (docs/errors.md), embedded at build time: one article per error code,
 // numbered report and diagnostic id. An article starts at a line `### KEY` and runs to the

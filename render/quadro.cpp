@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "binaries/binaries.h"
 #include "compile/compile.h"
-#include "files/files.h"
 #include "output/output.h"
-#include "tools/rendi.h"
+#include "render/render.h"
 
 namespace scenario {
 namespace {
@@ -20,10 +20,6 @@ class Scarto final : public Destinazione {
   std::optional<std::string> scrivi(const std::string&, std::string_view) override { return std::nullopt; }
   std::optional<std::string> scrivi_a_pezzi(const std::string&, const Pezzi&) override { return std::nullopt; }
 };
-
-bool finisce_con(const std::string& s, std::string_view fine) {
-  return s.size() >= fine.size() && s.compare(s.size() - fine.size(), fine.size(), fine) == 0;
-}
 
 bool voce_vuota(const Voce& v) {
   return v.tipo == 0 && v.inizio_zona == 0 && v.fine_zona == 0 && v.posizione_m == 0 && v.classe == 0 &&
@@ -163,101 +159,22 @@ Caricamento compila_in_memoria(const Descrizioni& d, const std::string& nome_per
 Caricamento carica_file_binari(const std::filesystem::path& cartella, const std::string& nome_percorso,
                                const std::string& nome_treno) {
   Caricamento c;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(cartella, ec)) {
-    c.errore = cartella.string() + " is not a folder";
+  CaricamentoBinari letti = carica_scenario(cartella, nome_percorso, nome_treno);
+  if (!letti.scenario) {
+    c.errore = std::move(letti.errore);
     return c;
   }
-  std::vector<std::string> nomi;
-  for (const auto& e : std::filesystem::directory_iterator(cartella, ec)) nomi.push_back(e.path().filename().string());
-  std::sort(nomi.begin(), nomi.end());
-
-  std::string percorso = nome_percorso;
-  if (percorso.empty()) {
-    std::vector<std::string> trovati;
-    for (const auto& n : nomi) {
-      if (finisce_con(n, "_linea.dat") && n.size() > 10) trovati.push_back(n.substr(0, n.size() - 10));
-    }
-    if (trovati.size() != 1) {
-      c.errore = trovati.empty() ? "no <route>_linea.dat in " + cartella.string() + " (name the route with --route)"
-                                 : "more than one route in " + cartella.string() + " (name one with --route)";
-      return c;
-    }
-    percorso = trovati[0];
+  ScenarioBinario& s = *letti.scenario;
+  for (AvvisoBinari& a : s.avvisi) {
+    c.diagnostiche.push_back({GravitaPagina::avviso, "", std::move(a.file), 0, 0, std::move(a.messaggio)});
   }
-  std::string treno = nome_treno;
-  if (treno.empty()) {
-    std::vector<std::string> trovati;
-    const std::string prefisso = percorso + "_";
-    for (const auto& n : nomi) {
-      if (n.size() > prefisso.size() + 4 && n.compare(0, prefisso.size(), prefisso) == 0 && finisce_con(n, ".sim")) {
-        trovati.push_back(n.substr(prefisso.size(), n.size() - prefisso.size() - 4));
-      }
-    }
-    if (trovati.size() != 1) {
-      c.errore = trovati.empty() ? "no " + percorso + "_<train>.sim in " + cartella.string()
-                                 : "more than one train of " + percorso + " in " + cartella.string() +
-                                       " (name one with --train)";
-      return c;
-    }
-    treno = trovati[0];
-  }
-
   DatiScenario dati;
-  dati.nome_percorso = percorso;
-  dati.nome_treno = treno;
-  const auto file_sim = cartella / nome_file_simulazione(percorso, treno);
-  const auto file_dat = cartella / nome_file_treno(percorso, treno);
-  const auto file_linea = cartella / nome_file_linea(percorso);
-  const FileLetto sim = leggi_intero(file_sim, massimo_file_simulazione);
-  const FileLetto dat = leggi_intero(file_dat, massimo_file_treno);
-  if (!sim.dati || !dat.dati) {
-    c.errore = "cannot read " + (!sim.dati ? file_sim.string() + ": " + sim.perche : file_dat.string() + ": " + dat.perche);
-    return c;
-  }
-  auto voci = decodifica_simulazione(*sim.dati);
-  if (!voci) {
-    c.errore = file_sim.string() + " is not a simulation file (87 entries)";
-    return c;
-  }
-  auto celle = decodifica_treno(*dat.dati);
-  if (!celle) {
-    c.errore = file_dat.string() + " is not a train data file (15-byte cells)";
-    return c;
-  }
-  dati.voci = std::move(*voci);
-  dati.celle = std::move(*celle);
-  std::error_code assente;
-  if (const FileLetto linea = leggi_intero(file_linea, massimo_file_linea); linea.dati) {
-    auto t = decodifica_linea(*linea.dati);
-    if (!t) {
-      c.errore = file_linea.string() + " is not a line data file (tagged plan values)";
-      return c;
-    }
-    dati.tracciato = std::move(*t);
-  } else if (!std::filesystem::exists(file_linea, assente)) {
-    c.diagnostiche.push_back({GravitaPagina::avviso, "", file_linea.string(), 0, 0,
-                              "no line data file: the plan of the line is not drawn"});
-  } else {
-    c.errore = "cannot read " + file_linea.string() + ": " + linea.perche;
-    return c;
-  }
-
-  // Files of one compile agree on the length; say so when these do not.
-  const std::int64_t estesa = std::int64_t{dati.voci[voce_generale].fine_zona} + coda_percorso;
-  if (dati.tracciato.metri() != 0 && dati.tracciato.metri() != estesa + 1) {
-    c.diagnostiche.push_back({GravitaPagina::avviso, "", file_linea.string(), 0, 0,
-                              "the plan holds " + std::to_string(dati.tracciato.metri()) +
-                                  " metres, but the line length in the simulation file gives " +
-                                  std::to_string(estesa + 1)});
-  }
-  if (static_cast<std::int64_t>(dati.celle.size()) != cella_di(estesa) + 1) {
-    c.diagnostiche.push_back({GravitaPagina::avviso, "", file_dat.string(), 0, 0,
-                              "the file holds " + std::to_string(dati.celle.size()) +
-                                  " cells, which does not match the line length in the simulation file"});
-  }
-  dati.origine = (cartella / "").string() + " (" + nome_file_linea(percorso) + ", " +
-                 nome_file_simulazione(percorso, treno) + ", " + nome_file_treno(percorso, treno) + ")";
+  dati.nome_percorso = std::move(s.percorso);
+  dati.nome_treno = std::move(s.treno);
+  dati.tracciato = std::move(s.tracciato);
+  dati.celle = std::move(s.celle);
+  dati.voci = std::move(s.voci);
+  dati.origine = std::move(s.origine);
   c.dati = std::move(dati);
   return c;
 }

@@ -1,7 +1,7 @@
 // Windows-1252 and UTF-8: the descriptions are Windows-1252, terminals and JSON are UTF-8.
 #include <array>
 
-#include "diagnostics/diagnostics.h"
+#include "text/text.h"
 
 namespace scenario {
 namespace {
@@ -46,6 +46,13 @@ std::string utf8_da_cp1252(std::string_view testo) {
       metti_utf8(s, carattere_cp1252(b));
     }
   }
+  return s;
+}
+
+std::string utf8_da_cp1252_intero(std::string_view testo) {
+  std::string s;
+  s.reserve(testo.size());
+  for (const char ch : testo) metti_utf8(s, carattere_cp1252(static_cast<unsigned char>(ch)));
   return s;
 }
 
