@@ -112,11 +112,14 @@ nlohmann::json in_json(std::span<const Diagnostica> diagnostiche) {
   return tutte;
 }
 
+bool diagnostiche_a_colori(const std::ostream& err) {
+  const char* no_color = std::getenv("NO_COLOR");
+  return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1 && no_color == nullptr;
+}
+
 void mostra_diagnostiche(std::ostream& err, std::span<const Diagnostica> diagnostiche, const Descrizioni& d,
                          bool conteggio) {
-  const char* no_color = std::getenv("NO_COLOR");
-  const bool colore = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1 && no_color == nullptr;
-  stampa(err, diagnostiche, d, colore, conteggio);
+  stampa(err, diagnostiche, d, diagnostiche_a_colori(err), conteggio);
 }
 
 std::string nome_su_disco(const std::string& nome) { return utf8_da_cp1252(nome); }

@@ -44,7 +44,10 @@ struct Ingressi {
 // The diagnostics as JSON: one object each, in the order given.
 [[nodiscard]] nlohmann::json in_json(std::span<const Diagnostica> diagnostiche);
 
-// Prints the diagnostics on `err` (colour only on a terminal, never with NO_COLOR set).
+// Whether diagnostics printed on `err` are in colour: only on a terminal, never with NO_COLOR set.
+[[nodiscard]] bool diagnostiche_a_colori(const std::ostream& err);
+
+// Prints the diagnostics on `err`, in colour as `diagnostiche_a_colori` says.
 void mostra_diagnostiche(std::ostream& err, std::span<const Diagnostica> diagnostiche, const Descrizioni& d,
                          bool conteggio = true);
 

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/autore.h"
 #include "cli/comandi.h"
 #include "documents/documents.h"
 #include "files/files.h"
@@ -47,6 +48,7 @@ int rendi_in_file(OpzioniRendi o, const std::filesystem::path& uscita, std::ostr
     if (o.percorso.empty()) o.percorso = nome_percorso_incorporato;
     if (o.treno.empty()) o.treno = nome_treno_incorporato;
   }
+  o.colore = diagnostiche_a_colori(err);
   const Resa resa = rendi(o, err);
   if (!resa.dati) return resa.stato;
   if (auto errore = scrivi_intero(uscita, *resa.dati)) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/render.h"
+#include "render/figure.h"
 #include "render/testo.h"
 
 namespace scenario::disegno {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "render/render.h"
+#include "render/formati.h"
 
 namespace scenario {
 namespace {

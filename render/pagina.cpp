@@ -2,7 +2,7 @@
 // loads nothing from anywhere (its content security policy forbids it) and needs no script.
 #include <algorithm>
 
-#include "render/render.h"
+#include "render/pagina.h"
 #include "render/testo.h"
 
 namespace scenario {
@@ -71,54 +71,50 @@ struct Html {
   }
 };
 
-std::string_view parola(GravitaPagina g) {
-  switch (g) {
-    case GravitaPagina::errore: return "error";
-    case GravitaPagina::avviso: return "warning";
-    case GravitaPagina::nota: return "note";
+// What a row of the diagnostics is: its word and the class that colours it.
+struct Tipo {
+  std::string_view parola;
+  std::string_view classe;
+};
+constexpr Tipo errore{"error", "errore"}, avviso{"warning", "avviso"}, nota{"note", "nota"};
+
+// A row of the table: the kind, where, the id, the message.
+void riga_diagnostica(Html& h, Tipo tipo, const Luogo& l, std::string_view id, std::string_view messaggio) {
+  h.s += "<tr class=\"diagnostica\"><td class=\"";
+  h.s += tipo.classe;
+  h.s += "\">";
+  h.s += tipo.parola;
+  h.s += "</td><td><code>";
+  std::string luogo = l.file;
+  if (!l.file.empty() && l.linea > 0) {
+    luogo += ":" + std::to_string(l.linea);
+    if (l.colonna > 0) luogo += ":" + std::to_string(l.colonna);
   }
-  return "error";
+  h.t(luogo.empty() ? "-" : luogo);
+  h.s += "</code></td><td><code>";
+  h.t(id.empty() ? "-" : id);
+  h.s += "</code></td>";
+  h.cella(messaggio);
+  h.s += "</tr>";
 }
 
-std::string_view classe(GravitaPagina g) {
-  switch (g) {
-    case GravitaPagina::errore: return "errore";
-    case GravitaPagina::avviso: return "avviso";
-    case GravitaPagina::nota: return "nota";
-  }
-  return "errore";
-}
-
-void diagnostiche_html(Html& h, std::span<const RigaDiagnostica> diagnostiche) {
+void diagnostiche_html(Html& h, std::span<const Diagnostica> diagnostiche) {
   h.s += "<section id=\"diagnostics\"><h2>Diagnostics</h2>";
   if (diagnostiche.empty()) {
     h.s += "<p class=\"nessuna\">No diagnostics: the descriptions compile clean.</p></section>";
     return;
   }
-  std::array<int, 3> conti{};
-  for (const RigaDiagnostica& d : diagnostiche) ++conti[static_cast<std::size_t>(d.gravita)];
+  const Conteggio conti = conta(diagnostiche);
+  std::size_t note = 0;
+  for (const Diagnostica& g : diagnostiche) note += g.note.size();
   h.s += "<p>";
-  h.t(std::to_string(conti[0]) + (conti[0] == 1 ? " error, " : " errors, ") + std::to_string(conti[1]) +
-      (conti[1] == 1 ? " warning, " : " warnings, ") + std::to_string(conti[2]) + (conti[2] == 1 ? " note." : " notes."));
+  h.t(std::to_string(conti.errori) + (conti.errori == 1 ? " error, " : " errors, ") + std::to_string(conti.avvisi) +
+      (conti.avvisi == 1 ? " warning, " : " warnings, ") + std::to_string(note) + (note == 1 ? " note." : " notes."));
   h.s += "</p>";
   h.intestazione({"", "where", "id", "message"});
-  for (const RigaDiagnostica& d : diagnostiche) {
-    h.s += "<tr class=\"diagnostica\"><td class=\"";
-    h.s += classe(d.gravita);
-    h.s += "\">";
-    h.s += parola(d.gravita);
-    h.s += "</td><td><code>";
-    std::string luogo = d.file;
-    if (!d.file.empty() && d.linea > 0) {
-      luogo += ":" + std::to_string(d.linea);
-      if (d.colonna > 0) luogo += ":" + std::to_string(d.colonna);
-    }
-    h.t(luogo.empty() ? "-" : luogo);
-    h.s += "</code></td><td><code>";
-    h.t(d.id.empty() ? "-" : d.id);
-    h.s += "</code></td>";
-    h.cella(d.messaggio);
-    h.s += "</tr>";
+  for (const Diagnostica& g : diagnostiche) {
+    riga_diagnostica(h, g.gravita == Gravita::errore ? errore : avviso, g.luogo, g.id, g.messaggio);
+    for (const Nota& n : g.note) riga_diagnostica(h, nota, n.luogo, "", n.messaggio);
   }
   h.s += "</tbody></table></section>";
 }
@@ -256,7 +252,7 @@ void figura_html(Html& h, const Quadro& q, Figura f, std::string_view id, std::s
 
 }  // namespace
 
-std::string pagina_html(const Quadro& q, std::span<const RigaDiagnostica> diagnostiche) {
+std::string pagina_html(const Quadro& q, std::span<const Diagnostica> diagnostiche) {
   const DatiScenario& d = *q.dati;
   Html h;
   h.s.reserve(256 * 1024);

@@ -8,7 +8,7 @@
 #include "binaries/binaries.h"
 #include "compile/compile.h"
 #include "output/output.h"
-#include "render/render.h"
+#include "render/quadro.h"
 
 namespace scenario {
 namespace {
@@ -116,35 +116,14 @@ std::vector<Curva> curve_del_tracciato(const Tracciato& t, std::int64_t fino_a) 
 
 }  // namespace
 
-Caricamento compila_in_memoria(const Descrizioni& d, const std::string& nome_percorso,
-                               const std::string& nome_treno) {
+DatiScenario compila_per_disegno(const Descrizioni& d, const std::string& nome_percorso,
+                                 const std::string& nome_treno) {
   Modello m;
   m.nome_percorso = nome_percorso;
   m.nome_treno = nome_treno;
   Scarto dove;
-  // The only call of the compile step in this tool.
-  const EsitoCompilazione esito = memorizza_percorso(m, 1, d, dove);
-
-  Caricamento c;
-  const auto diagnostica = [&](const Esito& e, std::string messaggio) {
-    const Luogo& l = e.luogo();
-    c.diagnostiche.push_back({GravitaPagina::errore, "", l.file, l.linea, l.colonna, std::move(messaggio)});
-  };
-  if (m.codice_errore != 0) diagnostica(esito.esito, parole_errore(m));
-  // The completion pass goes on past a cell it cannot fill; the error state keeps the last case.
-  for (const Esito& e : esito.completamento) {
-    if (e.codice() == m.codice_errore && e.posizione().value_or(m.posizione_errore) == m.posizione_errore) continue;
-    diagnostica(e, std::string(descrizione_codice(e.codice())) + " (code " + std::to_string(e.codice()) +
-                       ", position " + std::to_string(e.posizione().value_or(0)) + " m)");
-  }
-  if (esito.rapporto != 0) {
-    c.diagnostiche.push_back({GravitaPagina::errore, "", "", 0, 0,
-                              "report " + std::to_string(esito.rapporto) + ": " +
-                                  std::string(descrizione_rapporto(esito.rapporto))});
-  }
-  if (esito.senza_celle) {
-    c.diagnostiche.push_back({GravitaPagina::errore, "", "", 0, 0, "the line has no route cells: there is nothing to draw"});
-  }
+  // The only call of the compile step in this room.
+  (void)memorizza_percorso(m, 1, d, dove);
   DatiScenario dati;
   dati.nome_percorso = nome_percorso;
   dati.nome_treno = nome_treno;
@@ -152,8 +131,7 @@ Caricamento compila_in_memoria(const Descrizioni& d, const std::string& nome_per
   dati.celle = std::move(m.celle);
   dati.voci = std::move(m.voci);
   dati.origine = d.linea.nome + " and " + d.treno.nome;
-  c.dati = std::move(dati);
-  return c;
+  return dati;
 }
 
 Caricamento carica_file_binari(const std::filesystem::path& cartella, const std::string& nome_percorso,
@@ -166,7 +144,7 @@ Caricamento carica_file_binari(const std::filesystem::path& cartella, const std:
   }
   ScenarioBinario& s = *letti.scenario;
   for (AvvisoBinari& a : s.avvisi) {
-    c.diagnostiche.push_back({GravitaPagina::avviso, "", std::move(a.file), 0, 0, std::move(a.messaggio)});
+    c.diagnostiche.push_back({Gravita::avviso, "", std::nullopt, Luogo{std::move(a.file), 0, 0, 0}, std::move(a.messaggio), {}});
   }
   DatiScenario dati;
   dati.nome_percorso = std::move(s.percorso);

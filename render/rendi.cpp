@@ -1,54 +1,42 @@
 // `percorso render`: the page, or one figure, from an author's descriptions (compiled in
 // memory) or from a scenario's binary files.
-#include <algorithm>
 #include <ostream>
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
 #include "render/render.h"
-#include "text/text.h"
 
 namespace scenario {
 
-Resa rendi(const OpzioniRendi& o, std::ostream& err) {
+namespace {
+
+// The descriptions read once, checked once (what the page and `err` show) and compiled once
+// for the drawing.
+Caricamento carica_descrizioni(const OpzioniRendi& o, Descrizioni& d) {
   Caricamento c;
-  if (!o.cartella_binari.empty()) {
-    c = carica_file_binari(o.cartella_binari, o.percorso, o.treno);
-    if (!c.dati) {
-      err << "percorso: " << c.errore << "\n";
-      return {std::nullopt, 2};
-    }
-  } else {
-    Descrizioni d{leggi_descrizione(o.file_linea, false), leggi_descrizione(o.file_treno, false)};
-    for (const Descrizione* x : {&d.linea, &d.treno}) {
-      if (!x->testo) {
-        err << "percorso: cannot read " << x->nome << ": " << x->illeggibile << "\n";
-        return {std::nullopt, 2};
-      }
-    }
-    c = compila_in_memoria(d, o.percorso, o.treno);
-    // The page shows what `percorso check` says of the descriptions: every problem, at its
-    // place, with its id and notes.
-    c.diagnostiche.clear();
-    for (const Diagnostica& g : controlla(d, {o.percorso, o.treno, 1})) {
-      c.diagnostiche.push_back({g.gravita == Gravita::errore ? GravitaPagina::errore : GravitaPagina::avviso,
-                                std::string(g.id), g.luogo.file, g.luogo.linea, g.luogo.colonna, g.messaggio});
-      for (const Nota& n : g.note) {
-        c.diagnostiche.push_back({GravitaPagina::nota, "", n.luogo.file, n.luogo.linea, n.luogo.colonna, n.messaggio});
-      }
+  d = {leggi_descrizione(o.file_linea, false), leggi_descrizione(o.file_treno, false)};
+  for (const Descrizione* x : {&d.linea, &d.treno}) {
+    if (!x->testo) {
+      c.errore = "cannot read " + x->nome + ": " + x->illeggibile;
+      return c;
     }
   }
-  for (const RigaDiagnostica& d : c.diagnostiche) {
-    if (!d.file.empty()) {
-      err << d.file;
-      if (d.linea > 0) err << ":" << d.linea << (d.colonna > 0 ? ":" + std::to_string(d.colonna) : "");
-      err << ": ";
-    } else {
-      err << "percorso: ";
-    }
-    err << (d.gravita == GravitaPagina::errore ? "error: " : d.gravita == GravitaPagina::avviso ? "warning: " : "note: ")
-        << utf8_da_cp1252(d.messaggio) << "\n";
+  c.diagnostiche = controlla(d, {o.percorso, o.treno, 1});
+  c.dati = compila_per_disegno(d, o.percorso, o.treno);
+  return c;
+}
+
+}  // namespace
+
+Resa rendi(const OpzioniRendi& o, std::ostream& err) {
+  Descrizioni d;  // none when drawn from the binary files: their diagnostics quote no line
+  const Caricamento c = o.cartella_binari.empty() ? carica_descrizioni(o, d)
+                                                  : carica_file_binari(o.cartella_binari, o.percorso, o.treno);
+  if (!c.dati) {
+    err << "percorso: " << c.errore << "\n";
+    return {std::nullopt, 2};
   }
+  if (!c.diagnostiche.empty()) stampa(err, c.diagnostiche, d, o.colore);
 
   const Quadro q = analizza(*c.dati);
   std::string dati;
@@ -60,9 +48,7 @@ Resa rendi(const OpzioniRendi& o, std::ostream& err) {
   } else {
     dati = pagina_html(q, c.diagnostiche);
   }
-  const bool errori = std::any_of(c.diagnostiche.begin(), c.diagnostiche.end(),
-                                  [](const RigaDiagnostica& d) { return d.gravita == GravitaPagina::errore; });
-  return {std::move(dati), errori ? 1 : 0};
+  return {std::move(dati), conta(c.diagnostiche).errori > 0 ? 1 : 0};
 }
 
 }  // namespace scenario
