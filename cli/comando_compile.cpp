@@ -47,23 +47,14 @@ nlohmann::json senza_file(std::span<const Diagnostica> d) {
           {"diagnostics", in_json(d)}, {"errors", c.errori},  {"warnings", c.avvisi}};
 }
 
-// Compiles an author's line and train descriptions into the three binary files. Exit status
-// 0 when clean, 1 when the checks found errors (nothing written) or the compile ended with an
-// error code or a numbered report, 2 when an input cannot be read or an output written.
-int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
-  Diagnostica perche;
-  const auto in = leggi_ingressi(o.file_linea, o.file_treno, o.percorso, o.treno, perche);
-  if (!in) {
-    err << "percorso: error: " << utf8_da_cp1252(perche.messaggio) << " [" << perche.id << "]\n";
-    if (o.json) out << testo_json(senza_file(std::span(&perche, 1))) << "\n";
-    return 2;
-  }
-  // An output that is one of the inputs would be overwritten by the compile: refused before
-  // anything is written.
+// An output that is one of the inputs would be overwritten by the compile: refused before
+// anything is written. Says why and gives the exit status.
+std::optional<int> uscita_su_ingresso(const OpzioniCompila& o, const Ingressi& in, std::ostream& out,
+                                      std::ostream& err) {
   std::vector<std::string> uscite;
-  if (!o.senza_linea) uscite.push_back(nome_file_linea(in->percorso));
-  uscite.push_back(nome_file_simulazione(in->percorso, in->treno));
-  uscite.push_back(nome_file_treno(in->percorso, in->treno));
+  if (!o.senza_linea) uscite.push_back(nome_file_linea(in.percorso));
+  uscite.push_back(nome_file_simulazione(in.percorso, in.treno));
+  uscite.push_back(nome_file_treno(in.percorso, in.treno));
   for (const std::string& uscita : uscite) {
     for (const auto& ingresso : {o.file_linea, o.file_treno}) {
       const std::filesystem::path file = o.cartella / nome_su_disco(uscita);
@@ -80,17 +71,14 @@ int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  for (const std::string& n : in->note) err << "percorso: note: " << utf8_da_cp1252(n) << "\n";
-  const Descrizioni& d = in->descrizioni;
-  const std::vector<Diagnostica> diagnostiche = controlla(d, {in->percorso, in->treno, o.senza_linea ? 0 : 1});
-  const Conteggio conteggio = conta(diagnostiche);
-  if (!diagnostiche.empty()) mostra_diagnostiche(err, diagnostiche, d);
-  if (conteggio.errori > 0 && !o.forza) {
-    err << "percorso: nothing was written: the checks found errors (--force compiles anyway)\n";
-    if (o.json) out << testo_json(senza_file(diagnostiche)) << "\n";
-    return 1;
-  }
+  return std::nullopt;
+}
 
+// The output folder, made if missing, and locked: one writer of a set at a time in a folder,
+// since two compiles (or a compile and the scenario program) into one folder would leave a
+// mix of their files. Nothing when it cannot be had; then it says why.
+std::optional<BloccoCartella> cartella_pronta(const OpzioniCompila& o, std::span<const Diagnostica> diagnostiche,
+                                              std::ostream& out, std::ostream& err) {
   std::error_code ec;
   std::filesystem::create_directories(o.cartella, ec);
   if (ec) {
@@ -100,35 +88,23 @@ int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
       j["write_error"] = ec.message();
       out << testo_json(j) << "\n";
     }
-    return 2;
+    return std::nullopt;
   }
-  // One writer of a set at a time in a folder: two compiles (or a compile and the scenario
-  // program) into one folder would leave a mix of their files.
   EsitoBlocco blocco = blocca_cartella(o.cartella, attesa_cartella, [&] {
     err << "percorso: another run is writing into " << o.cartella.string() << ": waiting for it to end\n";
   });
-  if (!blocco.blocco) {
-    err << "percorso: " << blocco.perche << "\n";
-    return 2;
-  }
+  if (!blocco.blocco) err << "percorso: " << blocco.perche << "\n";
+  return std::move(blocco.blocco);
+}
 
-  Modello m;
-  m.nome_percorso = in->percorso;
-  m.nome_treno = in->treno;
-  CartellaAutore dove(o.cartella);
-  EsitoCompilazione esito;
-  {
-    // The set is written whole: an interruption takes effect once it is.
-    const SegnaliRimandati rimandati;
-    esito = memorizza_percorso(m, o.senza_linea ? 0 : 1, d, dove);
-  }
-
-  // What the compile step itself ended with (only with --force, or where the checks missed it).
+// What the compile step itself ended with (only with --force, or where the checks missed it),
+// said on `err`; the exit status it makes.
+int stato_della_compilazione(const OpzioniCompila& o, const Modello& m, const EsitoCompilazione& esito,
+                             const Descrizioni& d, std::ostream& err) {
   int stato = 0;
-  const Luogo& l = esito.esito.luogo();
   if (m.codice_errore != 0) {
     stato = 1;
-    const Diagnostica g{Gravita::errore, "", m.codice_errore, l, parole_errore(m), {}};
+    const Diagnostica g{Gravita::errore, "", m.codice_errore, esito.esito.luogo(), parole_errore(m), {}};
     mostra_diagnostiche(err, std::span(&g, 1), d, false);
   }
   if (esito.rapporto != 0) {
@@ -144,28 +120,71 @@ int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
     stato = 2;
     err << "percorso: cannot write " << (o.cartella / *esito.scrittura.guasto).string() << "\n";
   }
+  return stato;
+}
 
-  if (o.json) {
-    nlohmann::json j;
-    j["code"] = m.codice_errore;
-    j["position"] = m.posizione_errore;
-    j["report"] = esito.rapporto != 0 ? nlohmann::json(esito.rapporto) : nlohmann::json(nullptr);
-    nlohmann::json file = nlohmann::json::array();
-    for (const std::string& f : esito.scrittura.scritti) file.push_back(nome_su_disco(f));
-    j["files"] = file;
-    j["message"] = m.codice_errore != 0 ? nlohmann::json(std::string(descrizione_codice(m.codice_errore)))
-                                        : nlohmann::json(nullptr);
-    if (m.codice_errore != 0 && !l.file.empty() && l.linea > 0) {
-      j["file"] = l.file;
-      j["line"] = l.linea;
-      j["column"] = l.colonna;
-    }
-    if (esito.scrittura.guasto) j["write_error"] = *esito.scrittura.guasto;
-    j["diagnostics"] = in_json(diagnostiche);
-    j["errors"] = conteggio.errori;
-    j["warnings"] = conteggio.avvisi;
-    out << testo_json(j) << "\n";
+// The JSON of a run that compiled.
+nlohmann::json json_della_compilazione(const Modello& m, const EsitoCompilazione& esito,
+                                       std::span<const Diagnostica> diagnostiche) {
+  const Conteggio conteggio = conta(diagnostiche);
+  const Luogo& l = esito.esito.luogo();
+  nlohmann::json j;
+  j["code"] = m.codice_errore;
+  j["position"] = m.posizione_errore;
+  j["report"] = esito.rapporto != 0 ? nlohmann::json(esito.rapporto) : nlohmann::json(nullptr);
+  nlohmann::json file = nlohmann::json::array();
+  for (const std::string& f : esito.scrittura.scritti) file.push_back(nome_su_disco(f));
+  j["files"] = file;
+  j["message"] = m.codice_errore != 0 ? nlohmann::json(std::string(descrizione_codice(m.codice_errore)))
+                                      : nlohmann::json(nullptr);
+  if (m.codice_errore != 0 && !l.file.empty() && l.linea > 0) {
+    j["file"] = l.file;
+    j["line"] = l.linea;
+    j["column"] = l.colonna;
   }
+  if (esito.scrittura.guasto) j["write_error"] = *esito.scrittura.guasto;
+  j["diagnostics"] = in_json(diagnostiche);
+  j["errors"] = conteggio.errori;
+  j["warnings"] = conteggio.avvisi;
+  return j;
+}
+
+// Compiles an author's line and train descriptions into the three binary files. Exit status
+// 0 when clean, 1 when the checks found errors (nothing written) or the compile ended with an
+// error code or a numbered report, 2 when an input cannot be read or an output written.
+int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
+  Diagnostica perche;
+  const auto in = leggi_ingressi(o.file_linea, o.file_treno, o.percorso, o.treno, perche);
+  if (!in) {
+    err << "percorso: error: " << utf8_da_cp1252(perche.messaggio) << " [" << perche.id << "]\n";
+    if (o.json) out << testo_json(senza_file(std::span(&perche, 1))) << "\n";
+    return 2;
+  }
+  if (const auto stato = uscita_su_ingresso(o, *in, out, err)) return *stato;
+  for (const std::string& n : in->note) err << "percorso: note: " << utf8_da_cp1252(n) << "\n";
+  const Descrizioni& d = in->descrizioni;
+  const std::vector<Diagnostica> diagnostiche = controlla(d, {in->percorso, in->treno, o.senza_linea ? 0 : 1});
+  if (!diagnostiche.empty()) mostra_diagnostiche(err, diagnostiche, d);
+  if (conta(diagnostiche).errori > 0 && !o.forza) {
+    err << "percorso: nothing was written: the checks found errors (--force compiles anyway)\n";
+    if (o.json) out << testo_json(senza_file(diagnostiche)) << "\n";
+    return 1;
+  }
+  const std::optional<BloccoCartella> blocco = cartella_pronta(o, diagnostiche, out, err);
+  if (!blocco) return 2;
+
+  Modello m;
+  m.nome_percorso = in->percorso;
+  m.nome_treno = in->treno;
+  CartellaAutore dove(o.cartella);
+  EsitoCompilazione esito;
+  {
+    // The set is written whole: an interruption takes effect once it is.
+    const SegnaliRimandati rimandati;
+    esito = memorizza_percorso(m, o.senza_linea ? 0 : 1, d, dove);
+  }
+  const int stato = stato_della_compilazione(o, m, esito, d, err);
+  if (o.json) out << testo_json(json_della_compilazione(m, esito, diagnostiche)) << "\n";
   return stato;
 }
 

@@ -69,10 +69,36 @@ struct Pianta {
   }
 };
 
+// The look of each mark of the plan, written once: the marks on the plan and the symbols of
+// the legend both take their colour and stroke from here.
+struct Stili {
+  std::string binario = tratto(colore::binario, "1.6");
+  std::string coda = tratto(colore::coda, "1.4") + " stroke-dasharray=\"5 4\"";
+  std::string fine = tratto("#000", "3");
+  std::string galleria = std::string("stroke=\"") + colore::galleria + "\" stroke-opacity=\"0.55\" stroke-width=\"9\"";
+  std::string stazione = std::string("fill=\"#fff\" ") + tratto(colore::stazione, "2");
+  std::string segnale = std::string("fill=\"") + colore::segnale + "\"";
+  std::string cartello = std::string("fill=\"") + colore::cartello + "\"";
+  std::string tacca = std::string("stroke=\"") + colore::tacca + "\"";
+  std::string ripresa = tratto(colore::ripresa, "2.2");
+  std::string curva = "stroke-width=\"3.5\" stroke-linecap=\"round\"";  // the colour is the class's
+
+  static std::string tratto(const char* colore_tratto, const char* larghezza) {
+    return std::string("stroke=\"") + colore_tratto + "\" stroke-width=\"" + larghezza + "\"";
+  }
+};
+
 // A legend entry, the next one below it.
 void legenda_voce(Svg& svg, double x, double& y, std::string_view simbolo, std::string_view testo) {
   svg.voce_legenda(x, y, simbolo, testo, 34);
   y += 19;
+}
+
+// A legend symbol: a short stretch of line, or a mark across the line.
+std::string segmento(std::string_view aspetto) { return "<line x1=\"0\" y1=\"0\" x2=\"26\" y2=\"0\" " + std::string(aspetto) + "/>"; }
+std::string traverso(int mezza, std::string_view aspetto) {
+  const std::string m = std::to_string(mezza);
+  return "<line x1=\"13\" y1=\"-" + m + "\" x2=\"13\" y2=\"" + m + "\" " + std::string(aspetto) + "/>";
 }
 
 void barra_di_scala(Svg& svg, double x, double y, double scala) {
@@ -92,15 +118,10 @@ void barra_di_scala(Svg& svg, double x, double y, double scala) {
   svg.s += "</g>";
 }
 
-}  // namespace
-
-std::string figura_pianta(const Quadro& q, bool autonomo) {
-  const Tracciato& t = q.dati->tracciato;
-  Pianta p{q, t};
-  Svg svg;
-  // The extent of the plan, line and run-out.
-  double x0 = std::numeric_limits<double>::max(), x1 = -x0, y0 = x0, y1 = -x0;
-  const std::int64_t ultimo = std::min(q.estensione, t.metri() - 1);
+// The extent of the plan, line and run-out, in metres: false when it has no point to draw.
+bool estensione(const Pianta& p, double& x0, double& x1, double& y0, double& y1) {
+  x0 = std::numeric_limits<double>::max(), x1 = -x0, y0 = x0, y1 = -x0;
+  const std::int64_t ultimo = std::min(p.q.estensione, p.t.metri() - 1);
   bool qualcosa = false;
   for (std::int64_t m = 0; m <= ultimo; ++m) {
     double x = 0, y = 0;
@@ -111,37 +132,17 @@ std::string figura_pianta(const Quadro& q, bool autonomo) {
     y0 = std::min(y0, y);
     y1 = std::max(y1, y);
   }
-  const std::string titolo = "Plan of the line " + q.dati->nome_percorso + " (" + km(q.lunghezza) +
-                             " km; up is the starting direction)";
-  const double margine = 50, legenda_w = 290, area_w = larghezza - legenda_w - 2 * margine - 20, area_h_massima = 1150;
-  if (!qualcosa) {
-    svg.apri(larghezza, 200, "pianta", autonomo, titolo);
-    svg.scritta(20, 30, titolo, "font-size=\"15\" font-weight=\"bold\"");
-    svg.scritta(20, 80, "There is no plan of the line to draw (no line data).", "font-size=\"13\"");
-    svg.s += "</svg>\n";
-    return svg.s;
-  }
-  const double bw = std::max(x1 - x0, 1.0), bh = std::max(y1 - y0, 1.0);
-  p.scala = std::min(area_w / bw, area_h_massima / bh);
-  const double disegno_h = bh * p.scala;
-  const double altezza = std::max(disegno_h + 2 * margine + 60, 560.0);
-  p.x_min = x0;
-  p.y_max = y1;
-  p.ox = margine + (area_w - bw * p.scala) / 2;
-  p.oy = margine + 10;
-  p.tolleranza = 0.25 / p.scala;
+  return qualcosa;
+}
 
-  svg.apri(larghezza, altezza, "pianta", autonomo, titolo);
-  svg.scritta(20, 26, titolo, "font-size=\"15\" font-weight=\"bold\"");
-  svg.s += "<g class=\"disegno\" data-scala=\"";
-  svg.n(p.scala, 8);
-  svg.s += "\">";
+// --- The layers, bottom to top ---------------------------------------------------------------
 
-  // Tunnels and hill sections, under the track.
-  svg.s += "<g class=\"gallerie\" fill=\"none\" stroke=\"";
-  svg.s += colore::galleria;
-  svg.s += "\" stroke-opacity=\"0.55\" stroke-width=\"9\">";
-  for (const Galleria& g : q.gallerie) {
+// Tunnels and hill sections, under the track.
+void gallerie(Svg& svg, const Pianta& p, const Stili& stili) {
+  svg.s += "<g class=\"gallerie\" fill=\"none\" ";
+  svg.s += stili.galleria;
+  svg.s += ">";
+  for (const Galleria& g : p.q.gallerie) {
     svg.s += "<g class=\"galleria\" data-m=\"";
     svg.i(g.inizio);
     svg.s += "\">";
@@ -150,20 +151,23 @@ std::string figura_pianta(const Quadro& q, bool autonomo) {
     svg.s += "</g>";
   }
   svg.s += "</g>";
+}
 
-  // The line and its run-out.
-  p.polilinea(svg, 0, q.lunghezza,
-              std::string("class=\"binario\" fill=\"none\" stroke=\"") + colore::binario +
-                  "\" stroke-width=\"1.6\" stroke-linejoin=\"round\"");
+// The line and its run-out.
+void binario(Svg& svg, const Pianta& p, const Stili& stili) {
+  p.polilinea(svg, 0, p.q.lunghezza, "class=\"binario\" fill=\"none\" " + stili.binario + " stroke-linejoin=\"round\"");
   svg.s += "<g class=\"coda\">";
   svg.titolo("Run-out: " + std::to_string(coda_percorso) + " m past the end of the line, not part of it");
-  p.polilinea(svg, q.lunghezza, q.estensione,
-              std::string("fill=\"none\" stroke=\"") + colore::coda + "\" stroke-width=\"1.4\" stroke-dasharray=\"5 4\"");
+  p.polilinea(svg, p.q.lunghezza, p.q.estensione, "fill=\"none\" " + stili.coda);
   svg.s += "</g>";
+}
 
-  // Curves: coloured by class over the track, with a dot on the inner side.
-  svg.s += "<g class=\"curve\" fill=\"none\" stroke-width=\"3.5\" stroke-linecap=\"round\">";
-  for (const Curva& c : q.curve) {
+// Curves: coloured by class over the track, with a dot on the inner side.
+void curve(Svg& svg, const Pianta& p, const Stili& stili) {
+  svg.s += "<g class=\"curve\" fill=\"none\" ";
+  svg.s += stili.curva;
+  svg.s += ">";
+  for (const Curva& c : p.q.curve) {
     const auto colore_classe = colore::classe[static_cast<std::size_t>(std::clamp(c.classe, 1, 6) - 1)];
     svg.s += "<g class=\"curva\" data-m=\"";
     svg.i(c.inizio);
@@ -180,7 +184,7 @@ std::string figura_pianta(const Quadro& q, bool autonomo) {
     titolo_curva += " rad/m (radius ";
     numero(titolo_curva, c.k > 0 ? 1 / c.k : 0, 0);
     titolo_curva += " m), " + std::to_string(c.inizio) + ".." + std::to_string(c.fine) + " m (" +
-                    std::to_string(c.fine - c.inizio) + " m), chainage km " + km(progressiva(q.dati->voci, c.inizio));
+                    std::to_string(c.fine - c.inizio) + " m), chainage km " + km(progressiva(p.q.dati->voci, c.inizio));
     svg.titolo(titolo_curva);
     p.polilinea(svg, c.inizio, c.fine, "");
     const std::int64_t mezzo = (c.inizio + c.fine) / 2;
@@ -201,9 +205,11 @@ std::string figura_pianta(const Quadro& q, bool autonomo) {
     svg.s += "</g>";
   }
   svg.s += "</g>";
+}
 
-  // Chainage ticks along the line, and the restarts.
-  const auto passo_km = static_cast<std::int64_t>(passo_tondo(std::max(45 / p.scala, 1000.0)));
+// Chainage ticks along the line every `passo_km` metres of chainage, and the restarts.
+void progressive(Svg& svg, const Pianta& p, const Stili& stili, std::int64_t passo_km) {
+  const Quadro& q = p.q;
   svg.s += "<g class=\"progressive\" font-size=\"9\" fill=\"";
   svg.s += colore::tacca;
   svg.s += "\">";
@@ -227,8 +233,7 @@ std::string figura_pianta(const Quadro& q, bool autonomo) {
                                 km(tc.progressiva)
                           : "Chainage km " + km(tc.progressiva) + ", " + std::to_string(tc.metri) + " m from the start");
     svg.linea(X - nx * lungo, Y - ny * lungo, X + nx * lungo, Y + ny * lungo,
-              std::string("stroke=\"") + (tc.ripresa ? colore::ripresa : colore::tacca) +
-                  (tc.ripresa ? "\" stroke-width=\"2.2\"" : "\" stroke-width=\"1\""));
+              tc.ripresa ? stili.ripresa : stili.tacca + " stroke-width=\"1\"");
     std::string etichetta = tc.ripresa ? "km " + km(tc.progressiva) : std::to_string(tc.progressiva / 1000);
     if (!tc.ripresa && tc.progressiva % 1000 != 0) etichetta = km(tc.progressiva);
     svg.scritta(X + nx * (lungo + 9), Y + ny * (lungo + 9) + 3, etichetta,
@@ -237,12 +242,14 @@ std::string figura_pianta(const Quadro& q, bool autonomo) {
     svg.s += "</g>";
   }
   svg.s += "</g>";
+}
 
-  // Signs and signals: small marks with their titles.
-  svg.s += "<g class=\"cartelli\" fill=\"";
-  svg.s += colore::cartello;
-  svg.s += "\">";
-  for (const PuntoCella& c : q.cartelli) {
+// Signs: small marks with their titles.
+void cartelli(Svg& svg, const Pianta& p, const Stili& stili) {
+  svg.s += "<g class=\"cartelli\" ";
+  svg.s += stili.cartello;
+  svg.s += ">";
+  for (const PuntoCella& c : p.q.cartelli) {
     double x = 0, y = 0;
     std::int64_t trovato = 0;
     if (!p.vicino(c.posizione, x, y, trovato)) continue;
@@ -257,14 +264,19 @@ std::string figura_pianta(const Quadro& q, bool autonomo) {
     svg.s += ' ';
     svg.n(p.Y(y));
     svg.s += ")\">";
-    svg.titolo("Sign " + luogo(q, c.posizione) + ": " +
-               q.dati->voci[static_cast<std::size_t>(std::clamp<int>(c.c->valore1, 0, 86))].nome);
+    svg.titolo("Sign " + luogo(p.q, c.posizione) + ": " +
+               p.q.dati->voci[static_cast<std::size_t>(std::clamp<int>(c.c->valore1, 0, 86))].nome);
     svg.s += "</rect>";
   }
-  svg.s += "</g><g class=\"segnali\" fill=\"";
-  svg.s += colore::segnale;
-  svg.s += "\">";
-  for (const PuntoCella& c : q.segnali) {
+  svg.s += "</g>";
+}
+
+// Signals: small marks with their titles.
+void segnali(Svg& svg, const Pianta& p, const Stili& stili) {
+  svg.s += "<g class=\"segnali\" ";
+  svg.s += stili.segnale;
+  svg.s += ">";
+  for (const PuntoCella& c : p.q.segnali) {
     double x = 0, y = 0;
     std::int64_t trovato = 0;
     if (!p.vicino(c.posizione, x, y, trovato)) continue;
@@ -275,75 +287,78 @@ std::string figura_pianta(const Quadro& q, bool autonomo) {
     svg.s += "\" cy=\"";
     svg.n(p.Y(y));
     svg.s += "\" r=\"2\">";
-    svg.titolo(descrivi_segnale(q, c));
+    svg.titolo(descrivi_segnale(p.q, c));
     svg.s += "</circle>";
   }
   svg.s += "</g>";
+}
 
-  // The end of the line.
-  {
-    double x = 0, y = 0, dx = 0, dy = 1;
-    std::int64_t trovato = 0;
-    if (p.vicino(q.lunghezza, x, y, trovato)) {
-      p.direzione(q.lunghezza, dx, dy);
-      const double X = p.X(x), Y = p.Y(y), nx = -dy, ny = -dx;
-      svg.s += "<g class=\"fine-linea\" data-m=\"";
-      svg.i(q.lunghezza);
-      svg.s += "\">";
-      svg.titolo("End of the line " + luogo(q, q.lunghezza) + "; the run-out follows");
-      svg.linea(X - nx * 10, Y - ny * 10, X + nx * 10, Y + ny * 10, "stroke=\"#000\" stroke-width=\"3\"");
-      svg.scritta(X - nx * 14 + (nx <= 0 ? 4 : -4), Y - ny * 14 + 4, "end of line",
-                  std::string("font-weight=\"bold\" text-anchor=\"") + (nx <= 0 ? "start" : "end") + "\"");
-      svg.s += "</g>";
-    }
-  }
+// The end of the line: a bar across the track, named.
+void fine_linea(Svg& svg, const Pianta& p, const Stili& stili) {
+  double x = 0, y = 0, dx = 0, dy = 1;
+  std::int64_t trovato = 0;
+  if (!p.vicino(p.q.lunghezza, x, y, trovato)) return;
+  p.direzione(p.q.lunghezza, dx, dy);
+  const double X = p.X(x), Y = p.Y(y), nx = -dy, ny = -dx;
+  svg.s += "<g class=\"fine-linea\" data-m=\"";
+  svg.i(p.q.lunghezza);
+  svg.s += "\">";
+  svg.titolo("End of the line " + luogo(p.q, p.q.lunghezza) + "; the run-out follows");
+  svg.linea(X - nx * 10, Y - ny * 10, X + nx * 10, Y + ny * 10, stili.fine);
+  svg.scritta(X - nx * 14 + (nx <= 0 ? 4 : -4), Y - ny * 14 + 4, "end of line",
+              std::string("font-weight=\"bold\" text-anchor=\"") + (nx <= 0 ? "start" : "end") + "\"");
+  svg.s += "</g>";
+}
 
-  // Stations, on top.
+// Stations, on top: a ring, and the name on the right-hand side of the track, away from the
+// chainage labels.
+void stazioni(Svg& svg, const Pianta& p, const Stili& stili) {
   svg.s += "<g class=\"stazioni\" font-size=\"11\">";
-  for (const StazioneVista& s : q.stazioni) {
+  for (const StazioneVista& s : p.q.stazioni) {
     double x = 0, y = 0, dx = 0, dy = 1;
     std::int64_t trovato = 0;
     const std::int64_t m = s.voce->posizione_m;
-    if (!p.vicino(std::clamp<std::int64_t>(m, 0, q.estensione), x, y, trovato)) continue;
+    if (!p.vicino(std::clamp<std::int64_t>(m, 0, p.q.estensione), x, y, trovato)) continue;
     p.direzione(m, dx, dy);
     const double X = p.X(x), Y = p.Y(y);
     svg.s += "<g class=\"stazione\" data-m=\"";
     svg.i(m);
     svg.s += "\">";
-    svg.titolo(descrivi_stazione(q, s));
+    svg.titolo(descrivi_stazione(p.q, s));
     svg.s += "<circle cx=\"";
     svg.n(X);
     svg.s += "\" cy=\"";
     svg.n(Y);
-    svg.s += "\" r=\"4.5\" fill=\"#fff\" stroke=\"";
-    svg.s += colore::stazione;
-    svg.s += "\" stroke-width=\"2\"/>";
-    // The name on the right-hand side of the track, away from the chainage labels.
+    svg.s += "\" r=\"4.5\" ";
+    svg.s += stili.stazione;
+    svg.s += "/>";
     const double nx = dy, ny = dx;
     const bool destra = nx >= 0;
     svg.scritta(X + nx * 9 + (destra ? 4 : -4), Y + ny * 9 + 4, s.voce->nome,
                 std::string("fill=\"") + colore::stazione + "\" text-anchor=\"" + (destra ? "start" : "end") + "\"");
     svg.s += "</g>";
   }
-  svg.s += "</g></g>";
+  svg.s += "</g>";
+}
 
-  barra_di_scala(svg, margine, altezza - 40, p.scala);
-
-  // The legend.
+// The legend at `lx`: each mark's symbol drawn from the same style as the mark, then the
+// classes of curve.
+void legenda(Svg& svg, const Quadro& q, const Stili& stili, double lx, std::int64_t passo_km) {
   double y = 70;
-  // Beside the drawing where there is room, else at the right edge.
-  const double lx = std::min(p.ox + bw * p.scala + 60, larghezza - legenda_w);
   svg.s += "<g class=\"legenda\" font-size=\"11\">";
   svg.scritta(lx, y - 20, "Legend", "font-weight=\"bold\" font-size=\"12\"");
-  legenda_voce(svg, lx, y, std::string("<line x1=\"0\" y1=\"0\" x2=\"26\" y2=\"0\" stroke=\"") + colore::binario + "\" stroke-width=\"1.6\"/>", "line");
-  legenda_voce(svg, lx, y, std::string("<line x1=\"0\" y1=\"0\" x2=\"26\" y2=\"0\" stroke=\"") + colore::coda + "\" stroke-width=\"1.4\" stroke-dasharray=\"5 4\"/>", "run-out (" + std::to_string(coda_percorso) + " m, not line)");
-  legenda_voce(svg, lx, y, "<line x1=\"13\" y1=\"-7\" x2=\"13\" y2=\"7\" stroke=\"#000\" stroke-width=\"3\"/>", "end of the line");
-  legenda_voce(svg, lx, y, std::string("<line x1=\"0\" y1=\"0\" x2=\"26\" y2=\"0\" stroke=\"") + colore::galleria + "\" stroke-opacity=\"0.55\" stroke-width=\"9\"/>", "tunnel (hill section)");
-  legenda_voce(svg, lx, y, std::string("<circle cx=\"13\" cy=\"0\" r=\"4.5\" fill=\"#fff\" stroke=\"") + colore::stazione + "\" stroke-width=\"2\"/>", "station");
-  legenda_voce(svg, lx, y, std::string("<circle cx=\"13\" cy=\"0\" r=\"2\" fill=\"") + colore::segnale + "\"/>", "signal");
-  legenda_voce(svg, lx, y, std::string("<rect x=\"10.8\" y=\"-2.2\" width=\"4.4\" height=\"4.4\" transform=\"rotate(45 13 0)\" fill=\"") + colore::cartello + "\"/>", "sign");
-  legenda_voce(svg, lx, y, std::string("<line x1=\"13\" y1=\"-5\" x2=\"13\" y2=\"5\" stroke=\"") + colore::tacca + "\"/>", "chainage every " + std::to_string(passo_km / 1000) + " km");
-  legenda_voce(svg, lx, y, std::string("<line x1=\"13\" y1=\"-9\" x2=\"13\" y2=\"9\" stroke=\"") + colore::ripresa + "\" stroke-width=\"2.2\"/>", "chainage restarts");
+  legenda_voce(svg, lx, y, segmento(stili.binario), "line");
+  legenda_voce(svg, lx, y, segmento(stili.coda), "run-out (" + std::to_string(coda_percorso) + " m, not line)");
+  legenda_voce(svg, lx, y, traverso(7, stili.fine), "end of the line");
+  legenda_voce(svg, lx, y, segmento(stili.galleria), "tunnel (hill section)");
+  legenda_voce(svg, lx, y, "<circle cx=\"13\" cy=\"0\" r=\"4.5\" " + stili.stazione + "/>", "station");
+  legenda_voce(svg, lx, y, "<circle cx=\"13\" cy=\"0\" r=\"2\" " + stili.segnale + "/>", "signal");
+  legenda_voce(svg, lx, y,
+               "<rect x=\"10.8\" y=\"-2.2\" width=\"4.4\" height=\"4.4\" transform=\"rotate(45 13 0)\" " +
+                   stili.cartello + "/>",
+               "sign");
+  legenda_voce(svg, lx, y, traverso(5, stili.tacca), "chainage every " + std::to_string(passo_km / 1000) + " km");
+  legenda_voce(svg, lx, y, traverso(9, stili.ripresa), "chainage restarts");
   y += 8;
   svg.scritta(lx, y, "Curves, by class (dot on the inner side):", "font-weight=\"bold\"");
   y += 20;
@@ -353,12 +368,61 @@ std::string figura_pianta(const Quadro& q, bool autonomo) {
     voce += " rad/m, radius ";
     numero(voce, 1 / classi_curva[c], 0);
     voce += " m";
-    legenda_voce(svg, lx, y, std::string("<line x1=\"0\" y1=\"0\" x2=\"26\" y2=\"0\" stroke=\"") + colore::classe[c] + "\" stroke-width=\"3.5\" stroke-linecap=\"round\"/>", voce);
+    legenda_voce(svg, lx, y, segmento(std::string("stroke=\"") + colore::classe[c] + "\" " + stili.curva), voce);
   }
   y += 8;
   svg.scritta(lx, y, std::to_string(q.curve.size()) + " curves, " + std::to_string(q.stazioni.size()) + " stations, " +
                          std::to_string(q.segnali.size()) + " signals");
-  svg.s += "</g></svg>\n";
+  svg.s += "</g>";
+}
+
+}  // namespace
+
+std::string figura_pianta(const Quadro& q, bool autonomo) {
+  Pianta p{q, q.dati->tracciato};
+  Svg svg;
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  const bool qualcosa = estensione(p, x0, x1, y0, y1);
+  const std::string titolo = "Plan of the line " + q.dati->nome_percorso + " (" + km(q.lunghezza) +
+                             " km; up is the starting direction)";
+  const double margine = 50, legenda_w = 290, area_w = larghezza - legenda_w - 2 * margine - 20, area_h_massima = 1150;
+  if (!qualcosa) {
+    svg.apri(larghezza, 200, "pianta", autonomo, titolo);
+    svg.scritta(20, 30, titolo, "font-size=\"15\" font-weight=\"bold\"");
+    svg.scritta(20, 80, "There is no plan of the line to draw (no line data).", "font-size=\"13\"");
+    svg.s += "</svg>\n";
+    return svg.s;
+  }
+  const double bw = std::max(x1 - x0, 1.0), bh = std::max(y1 - y0, 1.0);
+  p.scala = std::min(area_w / bw, area_h_massima / bh);
+  const double disegno_h = bh * p.scala;
+  const double altezza = std::max(disegno_h + 2 * margine + 60, 560.0);
+  p.x_min = x0;
+  p.y_max = y1;
+  p.ox = margine + (area_w - bw * p.scala) / 2;
+  p.oy = margine + 10;
+  p.tolleranza = 0.25 / p.scala;
+  const auto passo_km = static_cast<std::int64_t>(passo_tondo(std::max(45 / p.scala, 1000.0)));
+  const Stili stili;
+
+  svg.apri(larghezza, altezza, "pianta", autonomo, titolo);
+  svg.scritta(20, 26, titolo, "font-size=\"15\" font-weight=\"bold\"");
+  svg.s += "<g class=\"disegno\" data-scala=\"";
+  svg.n(p.scala, 8);
+  svg.s += "\">";
+  gallerie(svg, p, stili);
+  binario(svg, p, stili);
+  curve(svg, p, stili);
+  progressive(svg, p, stili, passo_km);
+  cartelli(svg, p, stili);
+  segnali(svg, p, stili);
+  fine_linea(svg, p, stili);
+  stazioni(svg, p, stili);
+  svg.s += "</g>";
+  barra_di_scala(svg, margine, altezza - 40, p.scala);
+  // Beside the drawing where there is room, else at the right edge.
+  legenda(svg, q, stili, std::min(p.ox + bw * p.scala + 60, larghezza - legenda_w), passo_km);
+  svg.s += "</svg>\n";
   return svg.s;
 }
 

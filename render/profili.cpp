@@ -284,13 +284,13 @@ void riga_di_segni(Svg& svg, const Asse& a, double y, std::string_view nome, std
   svg.s += "</g>";
 }
 
-}  // namespace
+constexpr std::array<const char*, 3> nomi_rango = {"A", "B", "C"};
 
-std::string figura_velocita(const Quadro& q, bool autonomo) {
-  Svg svg;
-  const Asse a = asse_di(q);
-  const double testa = 150;
-  // Ranks A, B and C from the boards: each board's speeds hold to the next board.
+// How each rank's line is dashed.
+const char* tratteggio_rango(std::size_t r) { return r == 0 ? "none" : r == 1 ? "6 3" : "2 2"; }
+
+// Ranks A, B and C from the boards: each board's speeds hold to the next board.
+std::array<std::vector<Tratto>, 3> ranghi_degli_indicatori(const Quadro& q) {
   std::array<std::vector<Tratto>, 3> ranghi;
   for (std::size_t i = 0; i < q.indicatori.size(); ++i) {
     const std::int64_t da = q.indicatori[i].posizione;
@@ -299,39 +299,36 @@ std::string figura_velocita(const Quadro& q, bool autonomo) {
       ranghi[static_cast<std::size_t>(r)].push_back({da, std::max(fino, da), velocita_indicatore(*q.indicatori[i].c, r).first});
     }
   }
+  return ranghi;
+}
+
+// The top of the speed scale: the highest speed drawn, up to a multiple of 20 km/h.
+double velocita_massima(const Quadro& q, const std::array<std::vector<Tratto>, 3>& ranghi) {
   double vmax = 100;
   for (const auto& r : ranghi)
     for (const Tratto& t : r) vmax = std::max(vmax, static_cast<double>(t.valore));
   for (const Tratto& t : q.velocita) vmax = std::max(vmax, static_cast<double>(t.valore));
   for (const PuntoCella& p : q.rallentamenti) vmax = std::max(vmax, static_cast<double>(p.c->valore1));
-  vmax = std::min(std::ceil(vmax / 20) * 20, 1300.0);
-  const Pannello pannello{testa, 300, 0, vmax};
-  const double basso = pannello.alto + pannello.altezza;
-  const double righe = basso + 22;
-  const double altezza = righe + 4 * 20 + 95;
+  return std::min(std::ceil(vmax / 20) * 20, 1300.0);
+}
 
-  const std::string titolo = "Speed profile of " + q.dati->nome_percorso + " for " + q.dati->nome_treno +
-                             ": board ranks A, B, C and the train's limit";
-  svg.apri(larghezza, altezza, "velocita", autonomo, titolo);
-  svg.scritta(20, 24, titolo, "font-size=\"15\" font-weight=\"bold\"");
-  fasce(svg, q, a, pannello.alto, righe + 3 * 20 + 8);
-  griglia(svg, a, pannello, vmax > 400 ? 100 : 20, "speed (km/h)");
-
-  apri_pannello(svg, a, pannello, "velocita");
+// The train's limit and the ranks, as step lines.
+void limite_e_ranghi(Svg& svg, const Quadro& q, const Asse& a, const Pannello& pannello,
+                     const std::array<std::vector<Tratto>, 3>& ranghi) {
   scalini(svg, a, pannello, q.velocita,
           std::string("class=\"limite\" fill=\"none\" stroke=\"") + colore::limite +
               "\" stroke-opacity=\"0.4\" stroke-width=\"4\"",
           "The train's speed limit, one value per 50 m cell");
-  const std::array<const char*, 3> nomi_rango = {"A", "B", "C"};
   for (std::size_t r = 0; r < 3; ++r) {
     scalini(svg, a, pannello, ranghi[r],
             std::string("class=\"rango\" data-rango=\"") + nomi_rango[r] + "\" fill=\"none\" stroke=\"" +
-                colore::rango[r] + "\" stroke-width=\"1.4\" stroke-dasharray=\"" + (r == 0 ? "none" : r == 1 ? "6 3" : "2 2") +
-                "\"",
+                colore::rango[r] + "\" stroke-width=\"1.4\" stroke-dasharray=\"" + tratteggio_rango(r) + "\"",
             std::string("Rank ") + nomi_rango[r] + " from the speed-indicator boards");
   }
+}
 
-  // Slowdowns: from each start to the next end at its speed; the warning boards as marks.
+// Slowdowns: from each start to the next end at its speed; the warning boards as marks.
+void rallentamenti(Svg& svg, const Quadro& q, const Asse& a, const Pannello& pannello) {
   svg.s += "<g class=\"rallentamenti\" stroke=\"";
   svg.s += colore::rallentamento;
   svg.s += "\" stroke-width=\"3\">";
@@ -367,7 +364,12 @@ std::string figura_velocita(const Quadro& q, bool autonomo) {
       svg.s += "</path>";
     }
   }
-  svg.s += "</g><g class=\"abbattimenti\" stroke=\"";
+  svg.s += "</g>";
+}
+
+// Speed-cap points: a cross at their speed, or at the foot of the panel without one.
+void abbattimenti(Svg& svg, const Quadro& q, const Asse& a, const Pannello& pannello) {
+  svg.s += "<g class=\"abbattimenti\" stroke=\"";
   svg.s += colore::abbattimento;
   svg.s += "\" stroke-width=\"1.5\">";
   for (const PuntoCella& p : q.abbattimenti) {
@@ -385,9 +387,11 @@ std::string figura_velocita(const Quadro& q, bool autonomo) {
                    : "Speed-cap point without a speed " + luogo(q, p.posizione));
     svg.s += "</path>";
   }
-  svg.s += "</g></g>";
+  svg.s += "</g>";
+}
 
-  // Rows of marks: signals, boards, stops.
+// Rows of marks under the panel: signals, boards, stops.
+void righe_di_segni(Svg& svg, const Quadro& q, const Asse& a, double righe) {
   riga_di_segni(svg, a, righe, "signals", "segnale", colore::segnale, q.segnali,
                 [&](const PuntoCella& p) { return descrivi_segnale(q, p); });
   riga_di_segni(svg, a, righe + 20, "boards", "indicatore", colore::rango[0], q.indicatori,
@@ -398,22 +402,51 @@ std::string figura_velocita(const Quadro& q, bool autonomo) {
     return "Station stop of " + (nome.empty() ? "station " + std::to_string(k) : nome) + " " + luogo(q, p.posizione) +
            " (cell " + std::to_string(p.cella) + ")";
   });
-  stazioni_in_testa(svg, q, a, testa, righe + 3 * 20 + 8 - 14);
-  assi_in_basso(svg, q, a, righe + 3 * 20);
+}
 
-  double lx = a.x0;
-  const double ly = altezza - 14;
+void legenda_velocita(Svg& svg, double lx, double ly) {
   svg.s += "<g class=\"legenda\" font-size=\"11\">";
   voce_legenda_riga(svg, lx, ly, std::string("<line x1=\"0\" y1=\"0\" x2=\"24\" y2=\"0\" stroke=\"") + colore::limite + "\" stroke-opacity=\"0.4\" stroke-width=\"4\"/>", "train's limit");
   for (std::size_t r = 0; r < 3; ++r) {
-    voce_legenda_riga(svg, lx, ly, std::string("<line x1=\"0\" y1=\"0\" x2=\"24\" y2=\"0\" stroke=\"") + colore::rango[r] + "\" stroke-width=\"1.4\" stroke-dasharray=\"" + (r == 0 ? "none" : r == 1 ? "6 3" : "2 2") + "\"/>", std::string("rank ") + nomi_rango[r]);
+    voce_legenda_riga(svg, lx, ly, std::string("<line x1=\"0\" y1=\"0\" x2=\"24\" y2=\"0\" stroke=\"") + colore::rango[r] + "\" stroke-width=\"1.4\" stroke-dasharray=\"" + tratteggio_rango(r) + "\"/>", std::string("rank ") + nomi_rango[r]);
   }
   voce_legenda_riga(svg, lx, ly, std::string("<line x1=\"0\" y1=\"0\" x2=\"24\" y2=\"0\" stroke=\"") + colore::rallentamento + "\" stroke-width=\"3\"/>", "slowdown");
   voce_legenda_riga(svg, lx, ly, std::string("<path d=\"M12,-6 l5,8 l-10,0 z\" fill=\"#fff\" stroke=\"") + colore::rallentamento + "\" stroke-width=\"1.5\"/>", "slowdown warning");
   voce_legenda_riga(svg, lx, ly, std::string("<path d=\"M9,-3 l6,6 m0,-6 l-6,6\" stroke=\"") + colore::abbattimento + "\" stroke-width=\"1.5\"/>", "speed cap");
   voce_legenda_riga(svg, lx, ly, std::string("<rect x=\"0\" y=\"-6\" width=\"24\" height=\"12\" fill=\"") + colore::galleria + "\" fill-opacity=\"0.22\"/>", "tunnel");
   voce_legenda_riga(svg, lx, ly, "<rect x=\"0\" y=\"-6\" width=\"24\" height=\"12\" fill=\"#efefef\"/>", "run-out");
-  svg.s += "</g></svg>\n";
+  svg.s += "</g>";
+}
+
+}  // namespace
+
+std::string figura_velocita(const Quadro& q, bool autonomo) {
+  Svg svg;
+  const Asse a = asse_di(q);
+  const double testa = 150;
+  const auto ranghi = ranghi_degli_indicatori(q);
+  const double vmax = velocita_massima(q, ranghi);
+  const Pannello pannello{testa, 300, 0, vmax};
+  const double basso = pannello.alto + pannello.altezza;
+  const double righe = basso + 22;
+  const double altezza = righe + 4 * 20 + 95;
+
+  const std::string titolo = "Speed profile of " + q.dati->nome_percorso + " for " + q.dati->nome_treno +
+                             ": board ranks A, B, C and the train's limit";
+  svg.apri(larghezza, altezza, "velocita", autonomo, titolo);
+  svg.scritta(20, 24, titolo, "font-size=\"15\" font-weight=\"bold\"");
+  fasce(svg, q, a, pannello.alto, righe + 3 * 20 + 8);
+  griglia(svg, a, pannello, vmax > 400 ? 100 : 20, "speed (km/h)");
+  apri_pannello(svg, a, pannello, "velocita");
+  limite_e_ranghi(svg, q, a, pannello, ranghi);
+  rallentamenti(svg, q, a, pannello);
+  abbattimenti(svg, q, a, pannello);
+  svg.s += "</g>";
+  righe_di_segni(svg, q, a, righe);
+  stazioni_in_testa(svg, q, a, testa, righe + 3 * 20 + 8 - 14);
+  assi_in_basso(svg, q, a, righe + 3 * 20);
+  legenda_velocita(svg, a.x0, altezza - 14);
+  svg.s += "</svg>\n";
   return svg.s;
 }
 
