@@ -164,7 +164,8 @@ CaricamentoBinari carica_scenario(const std::filesystem::path& cartella, const s
   const FileBinario sim = leggi_binario(f.simulazione, Genere::simulazione);
   const FileBinario dat = leggi_binario(f.treno, Genere::treno);
   if (!sim.dati || !dat.dati) {
-    c.errore = "cannot read " + (!sim.dati ? f.simulazione.string() + ": " + sim.perche : f.treno.string() + ": " + dat.perche);
+    c.errore = "cannot read " +
+               (!sim.dati ? f.simulazione.string() + ": " + sim.perche : f.treno.string() + ": " + dat.perche);
     return c;
   }
   auto voci = decodifica_simulazione(*sim.dati);

@@ -95,7 +95,9 @@ void legenda_voce(Svg& svg, double x, double& y, std::string_view simbolo, std::
 }
 
 // A legend symbol: a short stretch of line, or a mark across the line.
-std::string segmento(std::string_view aspetto) { return "<line x1=\"0\" y1=\"0\" x2=\"26\" y2=\"0\" " + std::string(aspetto) + "/>"; }
+std::string segmento(std::string_view aspetto) {
+  return "<line x1=\"0\" y1=\"0\" x2=\"26\" y2=\"0\" " + std::string(aspetto) + "/>";
+}
 std::string traverso(int mezza, std::string_view aspetto) {
   const std::string m = std::to_string(mezza);
   return "<line x1=\"13\" y1=\"-" + m + "\" x2=\"13\" y2=\"" + m + "\" " + std::string(aspetto) + "/>";
