@@ -6,7 +6,7 @@
 #include "documents/documents.h"
 #include "output/output.h"
 #include "generatore_scenari.h"
-#include "tools/decompila.h"
+#include "decompile/decompile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "documents/documents.h"
 #include "generatore_scenari.h"
 #include "output/output.h"
-#include "tools/decompila.h"
-#include "tools/percorso.h"
+#include "decompile/decompile.h"
+#include "cli/cli.h"
 
 namespace {
 

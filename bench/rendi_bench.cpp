@@ -6,7 +6,7 @@
 #include <string>
 
 #include "documents/documents.h"
-#include "tools/rendi.h"
+#include "render/render.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ void pagina(benchmark::State& state, const std::string& linea, const std::string
   std::size_t byte = 0;
   for (auto _ : state) {
     scenario::Descrizioni d{{"linea", linea, {}}, {"treno", treno, {}}};
-    auto c = scenario::compila_in_memoria(d, "Valdora", "Tarvo");
-    if (!c.dati || !c.diagnostiche.empty()) {
-      state.SkipWithError("the descriptions do not compile clean");
+    const scenario::DatiScenario dati = scenario::compila_per_disegno(d, "Valdora", "Tarvo");
+    if (dati.celle.empty()) {
+      state.SkipWithError("the descriptions do not compile");
       return;
     }
-    const std::string html = scenario::pagina_html(scenario::analizza(*c.dati), c.diagnostiche);
+    const std::string html = scenario::pagina_html(scenario::analizza(dati), {});
     byte = html.size();
     benchmark::DoNotOptimize(html.data());
   }

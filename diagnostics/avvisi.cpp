@@ -5,6 +5,7 @@
 #include "diagnostics/controllo.h"
 #include "model/archivi.h"
 #include "model/celle.h"
+#include "text/text.h"
 
 namespace scenario {
 namespace {

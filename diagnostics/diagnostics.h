@@ -96,6 +96,7 @@ enum class Id : std::uint8_t {
   no_comments,
   tab_separator,
   diagnostics_capped,
+  binaries_disagree,
 };
 
 // A related place: "the line ends at 30000 m, set here".
@@ -159,20 +160,5 @@ struct Conteggio {
 // descriptions give the quoted lines.
 void stampa(std::ostream& out, std::span<const Diagnostica> diagnostiche, const Descrizioni& d, bool colore,
             bool conteggio = true);
-
-// The character a Windows-1252 byte stands for; U+FFFD for the five bytes the code page
-// leaves undefined.
-[[nodiscard]] char32_t carattere_cp1252(unsigned char b);
-
-// Appends the UTF-8 bytes of a character (up to U+FFFF: all Windows-1252 holds).
-void metti_utf8(std::string& s, char32_t u);
-
-// Windows-1252 text as UTF-8, for a terminal or a JSON string; control bytes (but tab) are
-// written as \xNN, the five bytes the code page leaves undefined as U+FFFD.
-[[nodiscard]] std::string utf8_da_cp1252(std::string_view testo);
-
-// UTF-8 text as Windows-1252; nothing when it is not valid UTF-8 or holds a character the
-// code page cannot hold.
-[[nodiscard]] std::optional<std::string> cp1252_da_utf8(std::string_view testo);
 
 }  // namespace scenario

@@ -93,6 +93,8 @@ constexpr Identificativo tabella[] = {
     {Id::tab_separator, "tab-separator", W, nessuno, "fields separated by tabs: a tab is a blank, not a separator"},
     {Id::diagnostics_capped, "diagnostics-capped", W, nessuno,
      "more diagnostics of one id than the limit: the rest are counted, not shown"},
+    {Id::binaries_disagree, "binaries-disagree", W, nessuno,
+     "a scenario's binary files disagree with each other, or one is missing: what can be drawn is"},
 };
 
 constexpr bool in_ordine() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
+#include "text/text.h"
 
 namespace scenario {
 namespace {

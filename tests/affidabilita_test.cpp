@@ -19,7 +19,7 @@
 #include "compile/compile.h"
 #include "documents/documents.h"
 #include "files/files.h"
-#include "tools/percorso.h"
+#include "cli/cli.h"
 
 namespace scenario {
 namespace {

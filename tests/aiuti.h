@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/percorso.h"
+#include "cli/cli.h"
 
 namespace scenario::prova {
 

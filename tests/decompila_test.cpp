@@ -12,7 +12,7 @@
 #include "model/modello.h"
 #include "output/codifica.h"
 #include "output/output.h"
-#include "tools/decompila.h"
+#include "decompile/decompile.h"
 
 namespace scenario {
 namespace {

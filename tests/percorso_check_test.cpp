@@ -10,7 +10,7 @@
 #include "aiuti.h"
 #include "diagnostics/diagnostics.h"
 #include "documents/documents.h"
-#include "tools/percorso.h"
+#include "cli/cli.h"
 
 namespace scenario {
 namespace {

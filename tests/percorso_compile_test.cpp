@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "aiuti.h"
-#include "tools/percorso.h"
+#include "cli/cli.h"
 
 namespace scenario {
 namespace {

@@ -9,7 +9,7 @@
 #include "aiuti.h"
 #include "documents/documents.h"
 #include "output/output.h"
-#include "tools/percorso.h"
+#include "cli/cli.h"
 
 namespace scenario {
 namespace {

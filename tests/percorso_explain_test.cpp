@@ -10,7 +10,7 @@
 #include "aiuti.h"
 #include "model/errori.h"
 #include "reader/reader.h"
-#include "tools/percorso.h"
+#include "cli/cli.h"
 
 namespace scenario {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "aiuti.h"
 #include "documents/documents.h"
-#include "tools/rendi.h"
+#include "render/render.h"
 
 namespace scenario {
 namespace {
@@ -93,10 +93,8 @@ class RendiIncorporato : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Descrizioni d{{"Valdora_linea.txt", testo_righe(righe_linea()), {}}, {"Valdora_Tarvo-.txt", testo_righe(righe_treno()), {}}};
-    auto c = compila_in_memoria(d, "Valdora", "Tarvo");
-    ASSERT_TRUE(c.dati.has_value());
-    ASSERT_TRUE(c.diagnostiche.empty()) << c.diagnostiche[0].messaggio;
-    dati_ = new DatiScenario(std::move(*c.dati));
+    ASSERT_EQ(conta(controlla(d, {"Valdora", "Tarvo", 1})).errori, 0);
+    dati_ = new DatiScenario(compila_per_disegno(d, "Valdora", "Tarvo"));
     quadro_ = new Quadro(analizza(*dati_));
   }
   static void TearDownTestSuite() {
@@ -410,6 +408,13 @@ TEST_F(RendiComando, ACompileErrorIsShownAtItsRowAndTheExitStatusSaysSo) {
   // The page gives what percorso check says, with its id.
   EXPECT_NE(pagina.find("station row, field 2 (position, m) is `1025`: expected a multiple of 50 m"), std::string::npos);
   EXPECT_NE(pagina.find("station-position-not-multiple"), std::string::npos);
+  // Standard error is what percorso check prints: each diagnostic with its id, the quoted row
+  // and its notes, then the count.
+  const auto check = percorso({"check", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "--route",
+                               "Valdora", "--train", "Tarvo"});
+  EXPECT_EQ(check.stato, 1);
+  EXPECT_NE(check.err.find("[station-position-not-multiple]\n    stazione,"), std::string::npos) << check.err;
+  EXPECT_EQ(e.err, check.err);
 }
 
 TEST_F(RendiComando, UsageAndFileErrorsEndWithStatusTwoAndWriteNothing) {
@@ -441,17 +446,23 @@ TEST_F(RendiComando, UsageAndFileErrorsEndWithStatusTwoAndWriteNothing) {
 // The page.
 
 TEST_F(RendiIncorporato, ThePageHoldsItsTablesAndTheDiagnosticsItIsGiven) {
-  const std::vector<RigaDiagnostica> diagnostiche = {
-      {GravitaPagina::errore, "E021", "Valdora_linea.txt", 212, 3, "a board on a <sign> & more"},
-      {GravitaPagina::avviso, "W004", "Valdora_Tarvo-.txt", 40, 0, "two stations close together"},
-      {GravitaPagina::nota, "", "", 0, 0, "the run-out is 7000 m"},
-  };
+  // Each diagnostic a row, each of its notes a row right under it.
+  std::vector<Diagnostica> diagnostiche(2);
+  diagnostiche[0].id = Id::board_cell_taken;
+  diagnostiche[0].luogo = {"Valdora_linea.txt", 212, 3, 9};
+  diagnostiche[0].messaggio = "a board on a <sign> & more";
+  diagnostiche[1].gravita = Gravita::avviso;
+  diagnostiche[1].id = Id::stations_out_of_order;
+  diagnostiche[1].luogo = {"Valdora_Tarvo-.txt", 40, 0, 0};
+  diagnostiche[1].messaggio = "two stations close together";
+  diagnostiche[1].note.push_back({Luogo{}, "the run-out is 7000 m"});
   const std::string pagina = pagina_html(q(), diagnostiche);
   EXPECT_NE(pagina.find("1 error, 1 warning, 1 note."), std::string::npos);
   const std::vector<std::string> righe_attese = {
-      "<td class=\"errore\">error</td><td><code>Valdora_linea.txt:212:3</code></td><td><code>E021</code></td>"
+      "<td class=\"errore\">error</td><td><code>Valdora_linea.txt:212:3</code></td><td><code>board-cell-taken</code></td>"
       "<td>a board on a &lt;sign&gt; &amp; more</td>",
-      "<td class=\"avviso\">warning</td><td><code>Valdora_Tarvo-.txt:40</code></td><td><code>W004</code></td>",
+      "<td class=\"avviso\">warning</td><td><code>Valdora_Tarvo-.txt:40</code></td><td><code>stations-out-of-order</code></td>"
+      "<td>two stations close together</td></tr><tr class=\"diagnostica\">"
       "<td class=\"nota\">note</td><td><code>-</code></td><td><code>-</code></td><td>the run-out is 7000 m</td>",
   };
   for (const auto& r : righe_attese) EXPECT_NE(pagina.find(r), std::string::npos) << r;
@@ -537,10 +548,9 @@ TEST(RendiLineaLunga, AMillionMetreLineGivesAPageUnderFiveMegabytes) {
   for (int p = 0; p < 1000000; p += 1500) linea += "pendenza,  " + std::to_string(p) + ",   " + std::to_string(p % 17 - 8) + "\r\n";
   linea += "[fine]\r\n";
   Descrizioni d{{"linea", linea, {}}, {"treno", "[generale]\r\nvelocita, 0, 100\r\n[fine]\r\n\r\n", {}}};
-  auto c = compila_in_memoria(d, "Lunga", "Uno");
-  ASSERT_TRUE(c.dati.has_value());
-  ASSERT_TRUE(c.diagnostiche.empty()) << c.diagnostiche[0].messaggio;
-  const Quadro q = analizza(*c.dati);
+  ASSERT_EQ(conta(controlla(d, {"Lunga", "Uno", 1})).errori, 0);
+  const DatiScenario dati = compila_per_disegno(d, "Lunga", "Uno");
+  const Quadro q = analizza(dati);
   EXPECT_EQ(q.curve.size(), 300u);
   const std::string pagina = pagina_html(q, {});
   EXPECT_LT(pagina.size(), 5u * 1000 * 1000);

@@ -1,0 +1,28 @@
+// The subcommands of `percorso`, each added to the command line by one `comando_*` function
+// in its own file. Inside the cli room only.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <iosfwd>
+
+#include "cli/cli.h"
+
+namespace scenario {
+
+// A subcommand added to the command line, and what runs when it is chosen.
+struct Sottocomando {
+  CLI::App* app;
+  std::function<int(std::ostream& out, std::ostream& err)> esegui;
+};
+
+Sottocomando comando_check(CLI::App& percorso);      // cli/comando_check.cpp
+Sottocomando comando_compile(CLI::App& percorso);    // cli/comando_compile.cpp
+Sottocomando comando_export(CLI::App& percorso);     // cli/comando_export.cpp
+Sottocomando comando_dump(CLI::App& percorso);       // cli/comando_dump.cpp
+Sottocomando comando_render(CLI::App& percorso);     // cli/comando_render.cpp
+Sottocomando comando_decompile(CLI::App& percorso);  // cli/comando_decompile.cpp
+Sottocomando comando_explain(CLI::App& percorso);    // cli/comando_explain.cpp
+
+}  // namespace scenario
