@@ -17,6 +17,7 @@ struct OpzioniCheck {
   bool senza_linea = false;
   bool json = false;
   bool avvisi_errori = false;
+  std::size_t massimo_per_id = massimo_diagnostiche;
 };
 
 int check(const OpzioniCheck& o, std::ostream& out, std::ostream& err) {
@@ -30,7 +31,7 @@ int check(const OpzioniCheck& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   for (const std::string& n : in->note) err << "percorso: note: " << utf8_da_cp1252(n) << "\n";
-  std::vector<Diagnostica> d = controlla(in->descrizioni, {in->percorso, in->treno, o.senza_linea ? 0 : 1});
+  std::vector<Diagnostica> d = controlla(in->descrizioni, {in->percorso, in->treno, o.senza_linea ? 0 : 1, o.massimo_per_id});
   if (o.avvisi_errori) {
     for (Diagnostica& g : d) g.gravita = Gravita::errore;
   }
@@ -58,6 +59,8 @@ Sottocomando comando_check(CLI::App& percorso) {
   c->add_flag("--json", o->json,
               "Print one JSON object on standard output: {\"diagnostics\": [...], \"errors\": N, \"warnings\": N}");
   c->add_flag("--Werror", o->avvisi_errori, "Make warnings errors (also written -Werror)");
+  c->add_option("--max-diagnostics", o->massimo_per_id,
+                "Show at most N diagnostics of one id, and count the rest (default 100; 0: show all)");
   c->footer(
       "Examples:\n"
       "  percorso check Valdora_linea.txt Valdora_Tarvo-.txt\n"

@@ -23,6 +23,7 @@ struct OpzioniCompila {
   bool senza_linea = false;
   bool json = false;
   bool forza = false;
+  std::size_t massimo_per_id = massimo_diagnostiche;
 };
 
 // A folder on disk whose files are named with the names' UTF-8 spelling.
@@ -163,7 +164,7 @@ int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
   if (const auto stato = uscita_su_ingresso(o, *in, out, err)) return *stato;
   for (const std::string& n : in->note) err << "percorso: note: " << utf8_da_cp1252(n) << "\n";
   const Descrizioni& d = in->descrizioni;
-  const std::vector<Diagnostica> diagnostiche = controlla(d, {in->percorso, in->treno, o.senza_linea ? 0 : 1});
+  const std::vector<Diagnostica> diagnostiche = controlla(d, {in->percorso, in->treno, o.senza_linea ? 0 : 1, o.massimo_per_id});
   if (!diagnostiche.empty()) mostra_diagnostiche(err, diagnostiche, d);
   if (conta(diagnostiche).errori > 0 && !o.forza) {
     err << "percorso: nothing was written: the checks found errors (--force compiles anyway)\n";
@@ -213,6 +214,8 @@ Sottocomando comando_compile(CLI::App& percorso) {
   c->add_flag("--force", o->forza,
               "Compile whatever the checks say, as the scenario program's compile step would (files are written for "
               "error codes; the exit status comes from the code and the numbered report alone)");
+  c->add_option("--max-diagnostics", o->massimo_per_id,
+                "Show at most N diagnostics of one id, and count the rest (default 100; 0: show all)");
   c->add_flag("--json", o->json,
               "Print one JSON object on standard output: code, position, report, files, diagnostics, errors, "
               "warnings");

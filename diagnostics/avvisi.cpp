@@ -1,6 +1,7 @@
 // The warnings: what the compile step accepts but drops or changes without a word.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "diagnostics/controllo.h"
 #include "model/archivi.h"
@@ -52,6 +53,16 @@ std::size_t distanza(std::string_view a, std::string_view b) {
 }
 
 std::string_view prima_parola(std::string_view t) { return t.substr(0, t.find(' ')); }
+
+// A field written as a comment is in other formats: the descriptions have none.
+bool come_commento(std::string_view t) {
+  t = senza_spazi(t);
+  return t.starts_with(";") || t.starts_with("#") || t.starts_with("//") || t.starts_with("'");
+}
+
+constexpr std::string_view senza_commenti =
+    "the descriptions have no comments: a field is passed over only when it holds no keyword, and a line that "
+    "starts with a minus sign and holds no comma, `- like this`, is the one form the readers drop whole";
 
 // The keyword an author may have meant, for "did you mean".
 std::optional<std::string> forse(std::string_view campo, bool treno) {
@@ -253,6 +264,10 @@ void Controllo::campo_non_riga(const Posto& posto, const Posto* prima, bool tren
            tra_apici(t) + ": the words " + parole_esatte() + " must stand in lower case; as written the row is passed over");
     return;
   }
+  if (come_commento(t)) {
+    avviso(Id::no_comments, qui, tra_apici(t) + " looks like a comment, but " + std::string(senza_commenti));
+    return;
+  }
   std::string messaggio = "unknown keyword " + tra_apici(t) + ": the field is no row of the " +
                           (treno ? "train" : "line") + " description and is passed over";
   if (const auto p = forse(t, treno)) messaggio += "; did you mean " + tra_apici(*p) + "?";
@@ -270,6 +285,13 @@ void Controllo::parole_scritte_altrimenti() {
              "the section header " + tra_apici(senza_spazi(r.chiave.testo)) + " holds the keyword " +
                  tra_apici(r.tipo->chiave.parola) + " and is read as a " + std::string(r.tipo->nome) +
                  ": its fields are taken from what follows");
+      continue;
+    }
+    if (come_commento(t)) {
+      avviso(Id::no_comments, qui,
+             tra_apici(senza_spazi(r.chiave.testo)) + " looks like a comment, but it holds the keyword " +
+                 tra_apici(r.tipo->chiave.parola) + " and is read as a " + std::string(r.tipo->nome) + "; " +
+                 std::string(senza_commenti));
       continue;
     }
     if (!scritta_come_si_scrive(t, *r.tipo)) {
@@ -583,6 +605,25 @@ void Controllo::testi() {
     for (std::size_t i = 0; i < r.campi.size() && i < r.tipo->campi.size(); ++i) {
       if (r.tipo->campi[i].larghezza == Larghezza::testo) guarda(r.campi[i], r.treno);
     }
+  }
+  tabulazioni();
+}
+
+// Values separated by tabs make one field: said once a line, at the first such field.
+void Controllo::tabulazioni() {
+  std::set<std::pair<bool, std::int32_t>> dette;
+  auto guarda = [&](const CampoLetto& c, bool treno) {
+    const std::string_view t = senza_spazi(c.testo);
+    const auto tab = t.find('\t');
+    if (tab == std::string_view::npos || !dette.insert({treno, c.linea}).second) return;
+    avviso(Id::tab_separator, luogo(c, treno),
+           "the field " + tra_apici(t) +
+               " holds tabs between its values: a tab is a blank, not a separator, so this is one field; separate "
+               "the values with commas");
+  };
+  for (const CampoVisto& c : r_.campi) guarda(c.c, c.treno);
+  for (const RigaVista& r : r_.righe) {
+    for (const CampoLetto& c : r.campi) guarda(c, r.treno);
   }
 }
 

@@ -220,7 +220,7 @@ void Controllo::limita() {
     if (visti[i] <= o_.massimo_per_id) continue;
     const Diagnostica& g = tenute[ultimo[i]];
     conti.push_back({ultimo[i] + 1,
-                     {Gravita::avviso, Id::diagnostics_capped, std::nullopt, g.luogo,
+                     {Gravita::avviso, Id::diagnostics_capped, std::nullopt, Luogo{g.luogo.file, 0, 0, 0},
                       "and " + n(static_cast<std::int64_t>(visti[i] - o_.massimo_per_id)) + " more " +
                           tra_apici(nome_id(g.id)) + " " + (g.gravita == Gravita::errore ? "errors" : "warnings") +
                           " after the first " + n(static_cast<std::int64_t>(o_.massimo_per_id)) +

@@ -127,9 +127,26 @@ TEST(Diagnostiche, TheCorpusHasACaseForEveryId) {
     if (e.path().extension() == ".err") tutto += prova::leggi_file(e.path());
   }
   for (const Identificativo& i : identificativi()) {
-    if (i.id == Id::unreadable_file || i.id == Id::line_description_missing || i.id == Id::bad_usage) continue;
+    // Said only when an input cannot be read, the command line is not understood, a text is
+    // longer than 32767 bytes (tested below) or binary files are drawn (tested with render).
+    if (i.id == Id::unreadable_file || i.id == Id::line_description_missing || i.id == Id::bad_usage ||
+        i.id == Id::text_cut || i.id == Id::binaries_disagree) {
+      continue;
+    }
     EXPECT_NE(tutto.find("[" + std::string(i.nome) + "]"), std::string::npos) << i.nome;
   }
+}
+
+// A sign text longer than the simulation file's 16-bit length keeps: said, and cut there.
+TEST(Diagnostiche, ATextLongerThanItsFieldIsSaid) {
+  const std::string linea = "[generale]\r\nlunghezza percorso, 20000\r\n[indicazioni]\r\ncartello_indicatore, 1000, " +
+                            std::string(40000, 'x') + "\r\n[fine]\r\n";
+  const std::string treno = "[generale]\r\nvelocita, 0, 100\r\naderenza, 0, 80\r\n[fine]\r\n";
+  const Descrizioni d{{"l.txt", linea, {}}, {"t.txt", treno, {}}};
+  const auto g = controlla(d, {"Valdora", "Tarvo", 1});
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(g[0].id, Id::text_cut);
+  EXPECT_NE(g[0].messaggio.find("40000 bytes long: the simulation file keeps its first 32767"), std::string::npos);
 }
 
 // A description that cannot be read: what the compile step would make of it.

@@ -138,7 +138,8 @@ TEST_F(PercorsoCheck, AFailedCompileLeavesTheLastGoodBuildAsItWas) {
 }
 
 TEST_F(PercorsoCheck, TheEmbeddedScenarioHasNoErrors) {
-  // Its one warning is its own row "pendenza,  1250,   -4,5", kept as the scenario has it.
+  // Its two warnings are its own: the row "pendenza,  1250,   -4,5", and the last board at
+  // 211000 m (rank C 30 km/h) with no speed row there; both kept as the scenario has them.
   prova::CartellaTemporanea esportati;
   ASSERT_EQ(percorso({"export", "-o", esportati().string()}).stato, 0);
   const auto u = percorso({"check", (esportati / "Valdora_linea.txt").string(),
@@ -146,9 +147,11 @@ TEST_F(PercorsoCheck, TheEmbeddedScenarioHasNoErrors) {
   EXPECT_EQ(u.stato, 0) << u.err;
   const auto j = nlohmann::json::parse(u.out);
   EXPECT_EQ(j["errors"], 0);
-  ASSERT_EQ(j["warnings"], 1) << u.err;
+  ASSERT_EQ(j["warnings"], 2) << u.err;
   EXPECT_EQ(j["diagnostics"][0]["id"], "decimal-comma");
   EXPECT_EQ(j["diagnostics"][0]["line"], 115);
+  EXPECT_EQ(j["diagnostics"][1]["id"], "speed-disagrees-with-boards");
+  EXPECT_EQ(j["diagnostics"][1]["line"], 327);
 }
 
 // Colour on a terminal only: the printer writes escape codes when asked, none otherwise, and
