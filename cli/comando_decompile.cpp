@@ -169,7 +169,7 @@ void riassunto(const Decompilato& d, std::ostream& err) {
   bool primo = true;
   for (const auto& [tipo, n] : d.deduzioni.righe) {
     if (n == 0) continue;
-    err << (primo ? " " : ", ") << tipo << " " << n;
+    err << (primo ? " " : ", ") << tipo_riga(tipo).scritta << " " << n;
     primo = false;
   }
   err << "\n";

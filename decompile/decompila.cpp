@@ -14,6 +14,7 @@
 
 #include "model/aritmetica.h"
 #include "model/archivi.h"
+#include "model/celle.h"
 #include "model/codici.h"
 #include "compile/compile.h"
 #include "model/completamento.h"
@@ -43,12 +44,9 @@ CompilatoInMemoria compila_in_memoria(const std::string& linea, const std::strin
 
 namespace {
 
-constexpr std::int16_t valore_punto = 180;  // the completion pass's points
 
 // Heading change per metre of the curve classes 1 to 6.
-constexpr std::array<double, 6> k_classi = {0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
 
-std::string a_destra(std::int64_t v, std::size_t larghezza) { return scenario::a_destra(std::to_string(v), larghezza); }
 
 bool stessi_bit(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
@@ -150,13 +148,19 @@ class Ricostruzione {
   const Cella& c(std::int64_t i) const { return b_.celle[static_cast<std::size_t>(i)]; }
   std::int64_t ultima() const { return b_.ultima_cella; }
   void ipotesi(const std::string& tipo, std::int64_t posizione) { d_.ipotesi[tipo].push_back(posizione); }
-  void conta(const std::string& tipo, std::int64_t n = 1) { d_.righe[tipo] += n; }
+  void conta(TipoRiga tipo, std::int64_t n = 1) { d_.righe[tipo] += n; }
+  // A row in the layout of the exported descriptions, from the table of row kinds.
+  static std::string riga(TipoRiga t, const std::vector<std::string>& valori, std::string chiave = {},
+                          std::string_view forma = {}) {
+    const DescrizioneRiga& r = tipo_riga(t);
+    if (chiave.empty()) chiave = r.scritta;
+    return scrivi_riga(r, chiave, valori, forma);
+  }
 
   void generale_linea();
   std::optional<std::string> curve();
-  void profilo(std::uint8_t Cella::*campo, const std::string& parola,
-               std::vector<std::string>& righe, std::int64_t (*valore)(std::uint8_t),
-               std::string (*forma)(const std::string&, std::int64_t, std::int64_t));
+  void profilo(std::uint8_t Cella::*campo, TipoRiga tipo, std::vector<std::string>& righe,
+               std::int64_t (*valore)(std::uint8_t));
   void montagne();
   void indicatori();
   void cartelli();
@@ -188,23 +192,13 @@ std::optional<std::string> Ricostruzione::ricostruisci() {
   } else {
     d_.senza_curve = true;
   }
-  profilo(&Cella::pendenza, "pendenza", pendenze_, [](std::uint8_t v) { return std::int64_t{v} - 100; },
-          [](const std::string& p, std::int64_t pos, std::int64_t v) {
-            return p + ",  " + std::to_string(pos) + ",   " + std::to_string(v);
-          });
+  profilo(&Cella::pendenza, TipoRiga::pendenza, pendenze_, [](std::uint8_t v) -> std::int64_t { return pendenza_di(v); });
   montagne();
   indicatori();
   cartelli();
   generale_treno();
-  profilo(&Cella::aderenza, "aderenza", aderenze_, [](std::uint8_t v) { return std::int64_t{v}; },
-          [](const std::string& p, std::int64_t pos, std::int64_t v) {
-            return p + "," + a_destra(pos, 8) + "," + a_destra(v, 6);
-          });
-  profilo(&Cella::velocita, "velocita", velocita_, [](std::uint8_t v) { return std::int64_t{v} * 5; },
-          [](const std::string& p, std::int64_t pos, std::int64_t v) {
-            // The first speed row of the exported description keeps its position unpadded.
-            return p + "," + (pos == 0 ? std::string("   0") : a_destra(pos, 8)) + "," + a_destra(v, 6);
-          });
+  profilo(&Cella::aderenza, TipoRiga::aderenza, aderenze_, [](std::uint8_t v) { return std::int64_t{v}; });
+  profilo(&Cella::velocita, TipoRiga::velocita, velocita_, [](std::uint8_t v) -> std::int64_t { return velocita_di(v); });
   stazioni();
   rallentamenti();
   segnali();
@@ -216,8 +210,8 @@ std::optional<std::string> Ricostruzione::ricostruisci() {
 
 void Ricostruzione::generale_linea() {
   const auto& v = b_.voci;
-  generale_linea_.push_back("lunghezza percorso,    " + std::to_string(v[voce_generale].fine_zona));
-  conta("lunghezza percorso");
+  generale_linea_.push_back(riga(TipoRiga::lunghezza, {std::to_string(v[voce_generale].fine_zona)}));
+  conta(TipoRiga::lunghezza);
 
   // The three chainage entries as they stand after ordering. The rows that gave them are
   // written so that the ordering puts them back: the first assignment, in line order (the
@@ -261,26 +255,24 @@ void Ricostruzione::generale_linea() {
     }
   }
   if (!trovato) ipotesi("chainage entries that no three rows give (written as they stand)", 0);
-  const char* nomi[3] = {"uno", "due", "tre"};
+  const TipoRiga tipi[3] = {TipoRiga::progressiva_uno, TipoRiga::progressiva_due, TipoRiga::progressiva_tre};
   for (std::size_t i = 0; i < 3; ++i) {
     const Voce& r = righe[static_cast<std::size_t>(scelto[i])];
-    generale_linea_.push_back(std::string("progressiva chilometrica ") + nomi[i] + ",    " +
-                              std::to_string(r.inizio_zona) + ",    " + std::to_string(r.fine_zona) + ",    " +
-                              std::to_string(r.posizione_m));
+    generale_linea_.push_back(riga(tipi[i], {std::to_string(r.inizio_zona), std::to_string(r.fine_zona),
+                                             std::to_string(r.posizione_m)}));
+    conta(tipi[i]);
   }
-  conta("progressiva chilometrica", 3);
 
-  const Voce& percorso = v[voce_testata_percorso];
-  generale_linea_.push_back("sfondo uno,    " + std::to_string(percorso.inizio_zona));
-  generale_linea_.push_back("sfondo due,    " + std::to_string(percorso.posizione_m));
-  generale_linea_.push_back("sfondo tre,    " + std::to_string(percorso.fine_zona));
-  conta("sfondo", 3);
+  generale_linea_.push_back(riga(TipoRiga::sfondo_uno, {std::to_string(campo(v, testata::sfondo_uno))}));
+  generale_linea_.push_back(riga(TipoRiga::sfondo_due, {std::to_string(campo(v, testata::sfondo_due))}));
+  generale_linea_.push_back(riga(TipoRiga::sfondo_tre, {std::to_string(campo(v, testata::sfondo_tre))}));
+  for (TipoRiga t : {TipoRiga::sfondo_uno, TipoRiga::sfondo_due, TipoRiga::sfondo_tre}) conta(t);
 
   const Voce& treno = v[voce_testata_treno];
-  const char* codici = treno.posizione_m == 9 ? "9" : "4";
-  generale_linea_.push_back(std::string("ripetizione segnali ") + codici + " codici,    " +
-                            std::to_string(treno.inizio_zona) + ",    " + std::to_string(treno.fine_zona));
-  conta("ripetizione segnali");
+  generale_linea_.push_back(riga(TipoRiga::ripetizione,
+                                 {std::to_string(treno.inizio_zona), std::to_string(treno.fine_zona)},
+                                 parola_ripetizione(treno.posizione_m == 9 ? 9 : 4)));
+  conta(TipoRiga::ripetizione);
 }
 
 // Curves from the plan: each computed metre is the one before it plus the step before it,
@@ -320,7 +312,7 @@ std::optional<std::string> Ricostruzione::curve() {
     const double d1 = y[i - 1] - y[i - 2];
     auto prova = [&](std::int8_t c) {
       if (c == 0) return stessi_bit(x[i], x[i - 1] + d0) && stessi_bit(y[i], y[i - 1] + d1);
-      double k = k_classi[static_cast<std::size_t>(std::abs(c) - 1)];
+      double k = classi_curva[static_cast<std::size_t>(std::abs(c) - 1)];
       if (c < 0) k = -k;
       return stessi_bit(x[i], x[i - 1] + (d0 + k * d1)) && stessi_bit(y[i], y[i - 1] + (d1 - k * d0));
     };
@@ -344,7 +336,7 @@ std::optional<std::string> Ricostruzione::curve() {
   // Rows: a run of curved metres a..b is the row at a - 1 of length b - (a - 1). A run right
   // after another curve may start behind the plan cursor, so a row beyond the last allowed
   // position is moved back to it.
-  const std::int64_t limite = metri_cella * ultima() - 100;
+  const std::int64_t limite = metri_cella * ultima() - margine_riga;
   std::int64_t m = 2;
   while (m <= ultimo) {
     const std::int8_t c = classe[static_cast<std::size_t>(m)];
@@ -359,9 +351,9 @@ std::optional<std::string> Ricostruzione::curve() {
       inizio = limite;
       ipotesi("curve rows started behind the plan cursor", m - 1);
     }
-    curve_.push_back(std::string(c < 0 ? "curvas" : "curvad") + std::to_string(std::abs(c)) + ",  " +
-                     std::to_string(inizio) + ",  " + std::to_string(fine - inizio));
-    conta("curva");
+    curve_.push_back(riga(TipoRiga::curva, {std::to_string(inizio), std::to_string(fine - inizio)},
+                          parola_curva(c < 0, std::abs(c))));
+    conta(TipoRiga::curva);
     m = fine + 1;
   }
   return std::nullopt;
@@ -370,19 +362,21 @@ std::optional<std::string> Ricostruzione::curve() {
 // A profile stored one byte per cell (gradient, speed, adhesion): rows where the byte changes.
 // The rows' fill leaves cells 0 .. ultima_cella - 3 written; cell ultima_cella - 2 only by a
 // row at that very cell.
-void Ricostruzione::profilo(std::uint8_t Cella::*campo, const std::string& parola, std::vector<std::string>& righe,
-                            std::int64_t (*valore)(std::uint8_t),
-                            std::string (*forma)(const std::string&, std::int64_t, std::int64_t)) {
+void Ricostruzione::profilo(std::uint8_t Cella::*campo, TipoRiga tipo, std::vector<std::string>& righe,
+                            std::int64_t (*valore)(std::uint8_t)) {
+  auto scrivi = [&](std::int64_t i) {
+    // The exported description writes the first speed row's position in fewer columns.
+    const std::string_view forma = tipo == TipoRiga::velocita && i == 0 ? ",%4,%6" : "";
+    righe.push_back(riga(tipo, {std::to_string(i * metri_cella), std::to_string(valore(c(i).*campo))}, {}, forma));
+  };
   const std::int64_t ultima_normale = std::max<std::int64_t>(0, ultima() - 3);
-  righe.push_back(forma(parola, 0, valore(c(0).*campo)));
+  scrivi(0);
   for (std::int64_t i = 1; i <= ultima_normale; ++i) {
-    if (c(i).*campo != c(i - 1).*campo) righe.push_back(forma(parola, i * metri_cella, valore(c(i).*campo)));
+    if (c(i).*campo != c(i - 1).*campo) scrivi(i);
   }
   const std::int64_t coda = ultima() - 2;
-  if (coda > ultima_normale && c(coda).*campo != 0) {
-    righe.push_back(forma(parola, coda * metri_cella, valore(c(coda).*campo)));
-  }
-  conta(parola, static_cast<std::int64_t>(righe.size()));
+  if (coda > ultima_normale && c(coda).*campo != 0) scrivi(coda);
+  conta(tipo, static_cast<std::int64_t>(righe.size()));
 }
 
 // Hill sections: runs of one `tipo_montagna`, with filler marks (kind 11) every 4th cell of a
@@ -458,33 +452,25 @@ void Ricostruzione::montagne() {
     } else if (tipo > 10) {
       tipo -= 256;
     }
-    montagne_.push_back("montagna,   " + std::to_string(t.prima * metri_cella) + ",  " +
-                        std::to_string((t.ultima + 1) * metri_cella) + ",  " + std::to_string(tipo));
+    montagne_.push_back(riga(TipoRiga::montagna, {std::to_string(t.prima * metri_cella),
+                                                  std::to_string((t.ultima + 1) * metri_cella), std::to_string(tipo)}));
   }
-  conta("montagna", static_cast<std::int64_t>(tratti.size()));
+  conta(TipoRiga::montagna, static_cast<std::int64_t>(tratti.size()));
 }
 
 // Speed-indicator boards (kind 6): each speed pair is first × 20 + second / 5.
 void Ricostruzione::indicatori() {
-  auto coppia = [](std::int16_t v) {
-    const std::int64_t resto = ((std::int64_t{v} % 20) + 20) % 20;
-    return std::pair{(std::int64_t{v} - resto) / 20, resto * 5};
-  };
+  // A second-set speed of 0 is left empty, as the exported descriptions leave it.
   auto seconda = [](std::int64_t v) { return v == 0 ? std::string() : std::to_string(v); };
   for (std::int64_t i = 0; i <= ultima(); ++i) {
     const Cella& x = c(i);
     if (x.tipo != tipo_cella::indicatore_v_max) continue;
-    const auto [vas, vad] = coppia(x.valore1);
-    const auto [vbs, vbd] = coppia(x.valore2);
-    const auto [vcs, vcd] = coppia(x.valore3);
-    const std::int64_t strisce = x.valore4;
-    const std::int64_t strisced = ((strisce % 10) + 10) % 10;
-    const std::int64_t strisces = (strisce - strisced) / 10;
-    indicatori_.push_back("indicatori_vmax,  " + std::to_string((i - 1) * metri_cella) + ",  " + std::to_string(vas) +
-                          ",  " + std::to_string(vbs) + ",  " + std::to_string(vcs) + ",  " + std::to_string(strisces) +
-                          ",  " + seconda(vad) + ",  " + seconda(vbd) + ",  " + seconda(vcd) + ",  " +
-                          std::to_string(strisced));
-    conta("indicatori_vmax");
+    const Indicatore b = indicatore_di(x);
+    indicatori_.push_back(riga(TipoRiga::indicatori,
+                               {std::to_string(metro_punto(i)), std::to_string(b.vas), std::to_string(b.vbs),
+                                std::to_string(b.vcs), std::to_string(b.strisces), seconda(b.vad), seconda(b.vbd),
+                                seconda(b.vcd), std::to_string(b.strisced)}));
+    conta(TipoRiga::indicatori);
   }
 }
 
@@ -500,11 +486,11 @@ void Ricostruzione::cartelli() {
     if (slot >= 1 && slot < numero_voci) testo = b_.voci[static_cast<std::size_t>(slot)].nome;
     auto campo = campo_testo(testo);
     if (!campo) {
-      ipotesi("sign texts that no field can carry (a quote with a comma or blank at an end)", (i - 1) * metri_cella);
+      ipotesi("sign texts that no field can carry (a quote with a comma or blank at an end)", metro_punto(i));
       campo = testo;
     }
-    cartelli_.push_back("cartello_indicatore,  " + std::to_string((i - 1) * metri_cella) + ",   " + *campo);
-    conta("cartello_indicatore");
+    cartelli_.push_back(riga(TipoRiga::cartello, {std::to_string(metro_punto(i)), *campo}));
+    conta(TipoRiga::cartello);
   }
 }
 
@@ -513,15 +499,12 @@ void Ricostruzione::cartelli() {
 void Ricostruzione::generale_treno() {
   const Voce& g = b_.voci[voce_generale];
   const Voce& t = b_.voci[voce_testata_treno];
-  generale_treno_.push_back("numero vetture,    " + std::to_string(g.posizione_m));
-  generale_treno_.push_back("percentuale massa frenata,    " + std::to_string(g.inizio_zona));
-  generale_treno_.push_back("sabbia,    " + std::to_string(t.parametro_1));
-  generale_treno_.push_back("orologio,    " + std::to_string(t.parametro_3) + "               " +
-                            std::to_string(t.parametro_4) + "            " + std::to_string(t.parametro_5) + " ");
-  conta("numero vetture");
-  conta("percentuale massa frenata");
-  conta("sabbia");
-  conta("orologio");
+  generale_treno_.push_back(riga(TipoRiga::vetture, {std::to_string(g.posizione_m)}));
+  generale_treno_.push_back(riga(TipoRiga::massa_frenata, {std::to_string(g.inizio_zona)}));
+  generale_treno_.push_back(riga(TipoRiga::sabbia, {std::to_string(t.parametro_1)}));
+  generale_treno_.push_back(riga(TipoRiga::orologio, {std::to_string(t.parametro_3), std::to_string(t.parametro_4),
+                                                      std::to_string(t.parametro_5)}));
+  for (TipoRiga r : {TipoRiga::vetture, TipoRiga::massa_frenata, TipoRiga::sabbia, TipoRiga::orologio}) conta(r);
 }
 
 // Stations: entries 1 upward, up to the first empty entry or the first sign text. The zone
@@ -560,14 +543,12 @@ void Ricostruzione::stazioni() {
       ipotesi("station names that no field can carry (a quote with a comma or blank at an end)", p);
       nome = s.nome;
     }
-    stazioni_.push_back("stazione," + a_destra(p, 8) + "," + a_destra(s.tipo, 3) + "," + a_destra(lunghezza, 5) + "," +
-                        a_destra(s.classe, 3) + "," + a_destra(s.opzione_4, 2) + "," + a_destra(opzione_3, 2) + "," +
-                        a_destra(s.parametro_1, 3) + "," + a_destra(s.parametro_2, 1) + "," +
-                        a_destra(s.opzione_1, 1) + "," + a_destra(s.parametro_3, 3) + "," +
-                        a_destra(s.parametro_4, 1) + "," + a_destra(s.parametro_5, 1) + "," +
-                        a_destra(s.opzione_2, 5) + "," + a_destra(ore, 4) + "," + a_destra(minuti, 2) + "," +
-                        a_destra(secondi, 2) + ", " + *nome);
-    conta("stazione");
+    auto n = [](std::int64_t v) { return std::to_string(v); };
+    stazioni_.push_back(riga(TipoRiga::stazione,
+                             {n(p), n(s.tipo), n(lunghezza), n(s.classe), n(s.opzione_4), n(opzione_3), n(s.parametro_1),
+                              n(s.parametro_2), n(s.opzione_1), n(s.parametro_3), n(s.parametro_4), n(s.parametro_5),
+                              n(s.opzione_2), n(ore), n(minuti), n(secondi), *nome}));
+    conta(TipoRiga::stazione);
   }
 }
 
@@ -597,40 +578,35 @@ void Ricostruzione::rallentamenti() {
     std::int64_t x = (a - 1) * metri_cella;
     // Cell 31 is the one start that may or may not have its warning point: 1500 m has none,
     // 1501 m to 1524 m have it in cell 7.
-    const std::int64_t avviso = a - 24;
+    const std::int64_t avviso = a - distanza_avviso / metri_cella;
     const bool ha_avviso = avviso >= 0 && c(avviso).tipo == tipo_cella::avviso_rallentamento &&
                            c(avviso).valore1 == inizio.valore1 && c(avviso).valore2 == inizio.valore2;
     if (a == 31 && ha_avviso) x = 1510;
-    bool gradini = x > 1500 && avviso >= 4;
-    for (std::int64_t j = 1; gradini && j <= 4; ++j) {
+    bool gradini = con_avviso(x) && avviso >= gradini_preavviso;
+    for (std::int64_t j = 1; gradini && j <= gradini_preavviso; ++j) {
       const Cella& g = c(avviso - j);
       gradini = g.tipo == tipo_cella::preavviso_rallentamento && g.valore1 == j;
     }
-    if (x <= 1500) ipotesi("slowdown pre-warning flag (ignored at or before 1500 m), written as 0", x);
+    if (!con_avviso(x)) ipotesi("slowdown pre-warning flag (ignored at or before 1500 m), written as 0", x);
     const std::int64_t lunghezza = (e - 1) * metri_cella - x;
-    rallentamenti_.push_back("rallentamento," + a_destra(x, 8) + "," + a_destra(inizio.valore1, 6) + "," +
-                             a_destra(lunghezza, 6) + "," + a_destra(inizio.valore3, 3) + "," +
-                             a_destra(gradini ? 1 : 0, 3) + "," + a_destra(inizio.valore2, 3));
-    conta("rallentamento");
+    const PuntoRallentamento r = rallentamento_di(inizio);
+    rallentamenti_.push_back(riga(TipoRiga::rallentamento,
+                                  {std::to_string(x), std::to_string(r.v), std::to_string(lunghezza),
+                                   std::to_string(r.f_tt), std::to_string(gradini ? 1 : 0), std::to_string(r.d_v)}));
+    conta(TipoRiga::rallentamento);
   }
 }
 
 // Signals (kind 1): values packed as s × 10 + d, the fourth as rapp × 10 + sx × 3 + dx; the
 // time byte is kept only for sx = 2.
 void Ricostruzione::segnali() {
-  auto separa = [](std::int64_t v) {
-    const std::int64_t basso = ((v % 10) + 10) % 10;
-    return std::pair{(v - basso) / 10, basso};
-  };
   std::vector<SegnaleTrovato> trovati;
   for (std::int64_t i = 0; i <= ultima(); ++i) {
     const Cella& s = c(i);
     if (s.tipo != tipo_cella::segnale) continue;
-    const std::int64_t p = (i - 1) * metri_cella;
-    const auto [s1, d1] = separa(s.valore1);
-    const auto [s2, d2] = separa(s.valore2);
-    const auto [s3, d3] = separa(s.valore3);
-    const auto [rapp, codice] = separa(s.valore4);
+    const std::int64_t p = metro_punto(i);
+    const Segnale v = segnale_di(s);
+    const std::int64_t codice = codice_segnale(v.sx, v.dx);
     std::int64_t sx = std::min<std::int64_t>(codice / 3, 3);
     if (s.tempo_segnale != 0) sx = 2;  // only sx = 2 keeps a time
     const std::int64_t dx = codice - sx * 3;
@@ -640,12 +616,11 @@ void Ricostruzione::segnali() {
       ipotesi("signal time of 1 to 100 as stored (written as that value + 256)", p);
     }
     if (sx != 2) ipotesi("signal time (not stored when the s group code is not 2), written as 0", p);
+    auto n = [](std::int64_t x) { return std::to_string(x); };
     trovati.push_back({i, codice,
-                       "segnale," + a_destra(p, 8) + "," + a_destra(sx, 4) + "," + a_destra(s1, 2) + "," +
-                           a_destra(s2, 2) + "," + a_destra(s3, 3) + "," + a_destra(rapp, 2) + "," + a_destra(dx, 5) +
-                           "," + a_destra(d1, 3) + "," + a_destra(d2, 1) + "," + a_destra(d3, 1) + ", " +
-                           std::to_string(tempo)});
-    conta("segnale");
+                       riga(TipoRiga::segnale, {n(p), n(sx), n(v.s1), n(v.s2), n(v.s3), n(v.rapp), n(dx), n(v.d1),
+                                                n(v.d2), n(v.d3), n(tempo)})});
+    conta(TipoRiga::segnale);
   }
   for (std::size_t k : ordine_segnali(trovati)) segnali_.push_back(trovati[k].testo);
 }
@@ -658,7 +633,7 @@ void Ricostruzione::segnali() {
 std::vector<std::size_t> Ricostruzione::ordine_segnali(const std::vector<SegnaleTrovato>& segnali) const {
   std::vector<std::size_t> ordine(segnali.size());
   for (std::size_t k = 0; k < ordine.size(); ++k) ordine[k] = k;
-  auto segno = [](const SegnaleTrovato& s, std::int64_t b) { return bassi_8(s.codice * 10 + b); };
+  auto segno = [](const SegnaleTrovato& s, std::int64_t b) { return marca_avvicinamento(s.codice, b); };
   auto dentro = [&](std::int64_t i) { return i >= 0 && i <= ultima(); };
 
   // Marks as line order leaves them, over the stations' marks.
@@ -666,17 +641,19 @@ std::vector<std::size_t> Ricostruzione::ordine_segnali(const std::vector<Segnale
   for (std::int64_t k = 1; k < voce_progressiva_tre; ++k) {
     const Voce& s = b_.voci[static_cast<std::size_t>(k)];
     if (vuota(s)) break;
-    if (s.tipo >= 25 || s.tipo == 5 || s.tipo == 6) continue;
-    for (std::int64_t z = 1; z <= 4; ++z) {
-      const std::int64_t metri = std::int64_t{s.fine_zona} - metri_cella * (z + 1);
-      const std::int64_t i = arrotonda(metri, metri_cella);
-      if (metri > metri_cella && dentro(i)) segni[static_cast<std::size_t>(i)] = bassi_8(80 + z);
+    if (!zona_stazione(s.tipo, s.posizione_m, 0, 0).preavvisi) continue;
+    for (std::int64_t z = 1; z <= marche_stazione; ++z) {
+      const std::int64_t i = cella_marca_stazione(s.fine_zona, z);
+      if (marca_stazione_possibile(s.fine_zona, z) && dentro(i)) {
+        segni[static_cast<std::size_t>(i)] = marca_avvicinamento(codice_marca_stazione, z);
+      }
     }
   }
   std::vector<std::uint8_t> in_ordine = segni;
   for (const SegnaleTrovato& s : segnali) {
-    for (std::int64_t b = 1; b <= 4; ++b) {
-      if (dentro(s.cella - 2 * b)) in_ordine[static_cast<std::size_t>(s.cella - 2 * b)] = segno(s, b);
+    for (std::int64_t b = 1; b <= marche_segnale; ++b) {
+      const std::int64_t i = cella_marca_segnale(s.cella, b);
+      if (dentro(i)) in_ordine[static_cast<std::size_t>(i)] = segno(s, b);
     }
   }
   bool va_bene = true;
@@ -691,12 +668,12 @@ std::vector<std::size_t> Ricostruzione::ordine_segnali(const std::vector<Segnale
       if (messo[k]) continue;
       bool puo = true;
       for (std::int64_t b = 1; b <= 4 && puo; ++b) {
-        const std::int64_t i = segnali[k].cella - 2 * b;
+        const std::int64_t i = cella_marca_segnale(segnali[k].cella, b);
         puo = !dentro(i) || coperta[static_cast<std::size_t>(i)] || c(i).preavviso == segno(segnali[k], b);
       }
       if (!puo) continue;
       for (std::int64_t b = 1; b <= 4; ++b) {
-        const std::int64_t i = segnali[k].cella - 2 * b;
+        const std::int64_t i = cella_marca_segnale(segnali[k].cella, b);
         if (dentro(i)) coperta[static_cast<std::size_t>(i)] = true;
       }
       messo[k] = true;
@@ -718,56 +695,49 @@ void Ricostruzione::abbattimenti() {
     } else if (x.tipo == tipo_cella::abbattimento) {
       // A speed above 0 whose low 16 bits are the stored value.
       const std::int64_t v = x.valore1 > 0 ? x.valore1 : std::int64_t{x.valore1} + 65536;
-      abbattimenti_.push_back({i, "abbattimento," + a_destra(i * metri_cella, 8) + "," + a_destra(v, 6)});
-      conta("abbattimento");
+      abbattimenti_.push_back({i, riga(TipoRiga::abbattimento, {std::to_string(i * metri_cella), std::to_string(v)})});
+      conta(TipoRiga::abbattimento);
     } else if (x.tipo == tipo_cella::abbattimento_senza_velocita) {
-      abbattimenti_.push_back({i, "abbattimento," + a_destra(i * metri_cella, 8) + "," + a_destra(0, 6)});
-      conta("abbattimento");
+      abbattimenti_.push_back({i, riga(TipoRiga::abbattimento, {std::to_string(i * metri_cella), "0"})});
+      conta(TipoRiga::abbattimento);
     }
   }
 }
 
-std::string unisci(std::initializer_list<std::pair<const char*, const std::vector<std::string>*>> sezioni,
-                   const char* chiusura) {
+// The sections under their headers, in the order of the exported descriptions, then the last
+// header.
+std::string unisci(bool treno, std::initializer_list<const std::vector<std::string>*> sezioni) {
+  const auto intestazione = intestazioni(treno);
   std::string t;
-  for (const auto& [intestazione, righe] : sezioni) {
-    t += intestazione;
+  std::size_t i = 0;
+  for (const std::vector<std::string>* righe : sezioni) {
+    t += intestazione[i++];
     t += "\r\n";
     for (const std::string& r : *righe) {
       t += r;
       t += "\r\n";
     }
   }
-  t += chiusura;
+  t += intestazione.back();
+  t += "\r\n";
   return t;
 }
 
 std::string Ricostruzione::testo_linea() const {
-  return unisci({{"[generale]", &generale_linea_},
-                 {"[curve]", &curve_},
-                 {"[pendenze]", &pendenze_},
-                 {"[montagne]", &montagne_},
-                 {"[cartelli]", &indicatori_},
-                 {"[indicazioni]", &cartelli_}},
-                "[fine]\r\n");
+  return unisci(false, {&generale_linea_, &curve_, &pendenze_, &montagne_, &indicatori_, &cartelli_});
 }
 
 std::string Ricostruzione::testo_treno(const std::set<std::int64_t>& espliciti) const {
   std::vector<Riga> righe = abbattimenti_;
   for (std::int64_t i : espliciti) {
-    righe.push_back({i, "abbattimento," + a_destra(i * metri_cella, 8) + "," + a_destra(valore_punto, 6)});
+    righe.push_back({i, riga(TipoRiga::abbattimento, {std::to_string(i * metri_cella), std::to_string(valore_punto)})});
   }
   std::sort(righe.begin(), righe.end(), [](const Riga& a, const Riga& b) { return a.ordine < b.ordine; });
   std::vector<std::string> codici;
   for (const Riga& r : righe) codici.push_back(r.testo);
-  return unisci({{"[generale]", &generale_treno_},
-                 {"[aderenze]", &aderenze_},
-                 {"[vel_limite]", &velocita_},
-                 {"[stazioni]", &stazioni_},
-                 {"[rallentamenti]", &rallentamenti_},
-                 {"[segnali]", &segnali_},
-                 {"[codici]", &codici}},
-                "[fine]\r\n\r\n");
+  // The train description ends with one empty line after its last header.
+  return unisci(true, {&generale_treno_, &aderenze_, &velocita_, &stazioni_, &rallentamenti_, &segnali_, &codici}) +
+         "\r\n";
 }
 
 // Where two train data files differ, cell by cell, in words (at most `quante`).
@@ -919,7 +889,7 @@ EsitoDecompila decompila(const FileBinari& f) {
     r.deduzioni().ipotesi["speed-cap points the completion pass does not place by itself, written as abbattimento rows"]
         .push_back(i * metri_cella);
   }
-  r.deduzioni().righe["abbattimento"] += static_cast<std::int64_t>(espliciti.size());
+  r.deduzioni().righe[TipoRiga::abbattimento] += static_cast<std::int64_t>(espliciti.size());
   d.treno = r.testo_treno(espliciti);
   d.deduzioni = r.deduzioni();
 

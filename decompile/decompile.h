@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "reader/tipi_riga.h"
+
 namespace scenario {
 
 // The bytes of a scenario's binary files. Without the line data file the plan of the line,
@@ -24,7 +26,7 @@ struct FileBinari {
 // What the decompiler had to choose: rows written per kind, and each choice the files could
 // not settle, by kind, with the positions (metres) it concerns.
 struct Deduzioni {
-  std::map<std::string, std::int64_t> righe;
+  std::map<TipoRiga, std::int64_t> righe;
   std::map<std::string, std::vector<std::int64_t>> ipotesi;
   bool senza_curve = false;  // no line data file: no curve rows
 };

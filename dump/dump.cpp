@@ -20,6 +20,7 @@
 #include "binaries/binaries.h"
 #include "dump/dump.h"
 #include "model/archivi.h"
+#include "model/celle.h"
 #include "model/codici.h"
 #include "output/codifica.h"
 #include "output/output.h"
@@ -188,13 +189,6 @@ int valori_scritti(std::uint8_t tipo) {
   }
 }
 
-// Kinds placed one cell further than their position: cell round(p / 50 + 1).
-bool un_passo_avanti(std::uint8_t tipo) {
-  return tipo == tipo_cella::segnale || tipo == tipo_cella::fine_rallentamento ||
-         tipo == tipo_cella::inizio_rallentamento || tipo == tipo_cella::avviso_rallentamento ||
-         tipo == tipo_cella::indicatore_v_max || tipo == tipo_cella::cartello;
-}
-
 // What the cells point at: the entry table of the simulation file, when it is at hand.
 struct Voci {
   std::optional<std::array<Voce, numero_voci>> voci;
@@ -204,10 +198,9 @@ struct Voci {
   }
 };
 
-std::string parole_coppia(char rango, std::int16_t v) {
-  if (v < 0) return "negative: cannot be taken apart";
-  return std::string("rank ") + rango + " " + std::to_string(v / 20) + " km/h; second set " +
-         std::to_string(v % 20 * 5) + " km/h";
+std::string parole_coppia(char rango, std::int32_t prima, std::int32_t seconda) {
+  return std::string("rank ") + rango + " " + std::to_string(prima) + " km/h; second set " + std::to_string(seconda) +
+         " km/h";
 }
 
 // The meaning of one value field of a cell (indice 1 to 4).
@@ -217,16 +210,17 @@ std::string significato_valore(const Cella& c, std::int64_t i, int indice, std::
   }
   if (i == 1 && indice == 2) return "plain scenario code";
   if (indice > valori_scritti(c.tipo)) return v == 0 ? "" : "not written for this kind: left by an earlier feature";
-  const std::array<std::string_view, 4> gruppi = {"1", "2", "3", ""};
   switch (c.tipo) {
-    case tipo_cella::segnale:
-      if (v < 0) return "negative: cannot be taken apart";
+    case tipo_cella::segnale: {
+      const Segnale s = segnale_di(c);
+      const std::array<std::pair<std::int32_t, std::int32_t>, 3> coppie = {{{s.s1, s.d1}, {s.s2, s.d2}, {s.s3, s.d3}}};
       if (indice < 4) {
-        return "s" + std::string(gruppi[static_cast<std::size_t>(indice - 1)]) + " " + std::to_string(v / 10) +
-               ", d" + std::string(gruppi[static_cast<std::size_t>(indice - 1)]) + " " + std::to_string(v % 10);
+        const auto [sv, dv] = coppie[static_cast<std::size_t>(indice - 1)];
+        const std::string g = std::to_string(indice);
+        return "s" + g + " " + std::to_string(sv) + ", d" + g + " " + std::to_string(dv);
       }
-      return "rapp " + std::to_string(v / 10) + ", sx " + std::to_string(v % 10 / 3) + ", dx " +
-             std::to_string(v % 10 % 3);
+      return "rapp " + std::to_string(s.rapp) + ", sx " + std::to_string(s.sx) + ", dx " + std::to_string(s.dx);
+    }
     case tipo_cella::fine_rallentamento:
     case tipo_cella::inizio_rallentamento:
     case tipo_cella::avviso_rallentamento:
@@ -235,10 +229,13 @@ std::string significato_valore(const Cella& c, std::int64_t i, int indice, std::
       return "f_tt";
     case tipo_cella::preavviso_rallentamento:
       return indice == 1 ? "step " + std::to_string(v) + " (1 nearest the warning point)" : "the step again (d_v set)";
-    case tipo_cella::indicatore_v_max:
-      if (indice < 4) return parole_coppia("ABC"[indice - 1], v);
-      if (v < 0) return "negative: cannot be taken apart";
-      return std::to_string(v / 10) + " stripes; second set " + std::to_string(v % 10);
+    case tipo_cella::indicatore_v_max: {
+      const Indicatore b = indicatore_di(c);
+      if (indice == 1) return parole_coppia('A', b.vas, b.vad);
+      if (indice == 2) return parole_coppia('B', b.vbs, b.vbd);
+      if (indice == 3) return parole_coppia('C', b.vcs, b.vcd);
+      return std::to_string(b.strisces) + " stripes; second set " + std::to_string(b.strisced);
+    }
     case tipo_cella::fermata: {
       const std::string n = voci.nome(v);
       return "station entry " + std::to_string(v) + (n.empty() ? "" : ": " + tra_virgolette(n));
@@ -256,9 +253,10 @@ std::string significato_valore(const Cella& c, std::int64_t i, int indice, std::
 // units the step, 1 nearest the stop or the signal.
 std::string significato_preavviso(std::uint8_t p) {
   if (p == 0) return "";
-  const int gruppo = p / 10, passo = p % 10;
+  const Marca m = marca_di(p);
+  const int gruppo = m.codice, passo = m.passo;
   if (passo < 1 || passo > 4) return "not an approach mark the compile step writes";
-  const std::string chi = gruppo == 8 ? "a station stop, or a signal with sx * 3 + dx = 8"
+  const std::string chi = gruppo == codice_marca_stazione ? "a station stop, or a signal with sx * 3 + dx = 8"
                                       : "a signal with sx * 3 + dx = " + std::to_string(gruppo);
   return "approach mark " + std::to_string(passo) + " of 4 (1 nearest), ahead of " + chi;
 }
@@ -272,20 +270,20 @@ std::pair<std::string, Json> caratteristica(const Cella& c, std::int64_t i, cons
   d["kind_words"] = parole;
   const std::int64_t inizio = std::int64_t{metri_cella} * i;
   if (un_passo_avanti(c.tipo)) {
-    parole += " at " + prog.posizione(inizio - metri_cella);
-    prog.in_json(d, inizio - metri_cella);
+    parole += " at " + prog.posizione(metro_punto(i));
+    prog.in_json(d, metro_punto(i));
   }
   switch (c.tipo) {
-    case tipo_cella::segnale:
-      if (c.valore1 >= 0 && c.valore2 >= 0 && c.valore3 >= 0 && c.valore4 >= 0) {
-        d["s"] = {c.valore1 / 10, c.valore2 / 10, c.valore3 / 10};
-        d["d"] = {c.valore1 % 10, c.valore2 % 10, c.valore3 % 10};
-        d["rapp"] = c.valore4 / 10;
-        d["sx"] = c.valore4 % 10 / 3;
-        d["dx"] = c.valore4 % 10 % 3;
-      }
+    case tipo_cella::segnale: {
+      const Segnale s = segnale_di(c);
+      d["s"] = {s.s1, s.s2, s.s3};
+      d["d"] = {s.d1, s.d2, s.d3};
+      d["rapp"] = s.rapp;
+      d["sx"] = s.sx;
+      d["dx"] = s.dx;
       d["time"] = c.tempo_segnale;
       break;
+    }
     case tipo_cella::fine_rallentamento:
     case tipo_cella::inizio_rallentamento:
     case tipo_cella::avviso_rallentamento:
@@ -302,15 +300,9 @@ std::pair<std::string, Json> caratteristica(const Cella& c, std::int64_t i, cons
       break;
     }
     case tipo_cella::indicatore_v_max: {
-      Json prima = Json::object(), seconda = Json::object();
-      const std::array<std::int16_t, 3> v = {c.valore1, c.valore2, c.valore3};
-      for (std::size_t r = 0; r < 3; ++r) {
-        const std::string rango(1, "ABC"[r]);
-        prima[rango] = v[r] < 0 ? Json(nullptr) : Json(v[r] / 20);
-        seconda[rango] = v[r] < 0 ? Json(nullptr) : Json(v[r] % 20 * 5);
-      }
-      prima["stripes"] = c.valore4 < 0 ? Json(nullptr) : Json(c.valore4 / 10);
-      seconda["stripes"] = c.valore4 < 0 ? Json(nullptr) : Json(c.valore4 % 10);
+      const Indicatore b = indicatore_di(c);
+      const Json prima = {{"A", b.vas}, {"B", b.vbs}, {"C", b.vcs}, {"stripes", b.strisces}};
+      const Json seconda = {{"A", b.vad}, {"B", b.vbd}, {"C", b.vcd}, {"stripes", b.strisced}};
       d["first"] = prima;
       d["second"] = seconda;
       parole += ": " + prima["A"].dump() + "/" + prima["B"].dump() + "/" + prima["C"].dump() + " km/h, " +

@@ -21,6 +21,12 @@ namespace scenario {
 [[nodiscard]] constexpr std::int64_t cella_profilo(std::int64_t p) { return cella_di(p); }
 // The metre a point feature in cell i was written at, when it was a multiple of 50.
 [[nodiscard]] constexpr std::int64_t metro_punto(std::int64_t i) { return (i - 1) * metri_cella; }
+// The kinds of cell placed one cell on from their position (the others at round(p / 50)).
+[[nodiscard]] constexpr bool un_passo_avanti(std::uint8_t tipo) {
+  return tipo == tipo_cella::segnale || tipo == tipo_cella::fine_rallentamento ||
+         tipo == tipo_cella::inizio_rallentamento || tipo == tipo_cella::avviso_rallentamento ||
+         tipo == tipo_cella::indicatore_v_max || tipo == tipo_cella::cartello;
+}
 
 // A hill section covers the cells from round(inizio / 50) to round(fine / 50 - 1).
 struct CelleTratto {

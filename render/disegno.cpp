@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/celle.h"
 #include "render/disegno.h"
 
 namespace scenario {
@@ -62,9 +63,10 @@ std::vector<Tacca> tacche(const std::array<Voce, numero_voci>& voci, std::int64_
 }
 
 std::pair<int, int> velocita_indicatore(const Cella& c, int rango) {
-  const std::int16_t v = rango == 0 ? c.valore1 : rango == 1 ? c.valore2 : c.valore3;
-  const int primo = v / 20;
-  return {primo, (v - primo * 20) * 5};
+  const Indicatore b = indicatore_di(c);
+  if (rango == 0) return {b.vas, b.vad};
+  if (rango == 1) return {b.vbs, b.vbd};
+  return {b.vcs, b.vcd};
 }
 
 std::string descrivi_indicatore(const Quadro& q, const PuntoCella& p) {
@@ -77,20 +79,19 @@ std::string descrivi_indicatore(const Quadro& q, const PuntoCella& p) {
   }
   t += " km/h";
   if (secondo != "0/0/0") t += ", second set " + secondo + " km/h";
-  const int strisce = p.c->valore4;
-  if (strisce != 0) t += ", stripes " + std::to_string(strisce / 10) + " and " + std::to_string(strisce % 10);
+  const Indicatore b = indicatore_di(*p.c);
+  if (p.c->valore4 != 0) t += ", stripes " + std::to_string(b.strisces) + " and " + std::to_string(b.strisced);
   return t;
 }
 
 std::string descrivi_segnale(const Quadro& q, const PuntoCella& p) {
   const Cella& c = *p.c;
-  const int resto = c.valore4 % 10;
+  const Segnale s = segnale_di(c);
   std::string t = "Signal " + luogo(q, p.posizione) + " (cell " + std::to_string(p.cella) + "): s group " +
-                  std::to_string(resto / 3) + " (" + std::to_string(c.valore1 / 10) + " " +
-                  std::to_string(c.valore2 / 10) + " " + std::to_string(c.valore3 / 10) + "), d group " +
-                  std::to_string(resto % 3) + " (" + std::to_string(c.valore1 % 10) + " " +
-                  std::to_string(c.valore2 % 10) + " " + std::to_string(c.valore3 % 10) + ")";
-  if (c.valore4 / 10 != 0) t += ", rapp " + std::to_string(c.valore4 / 10);
+                  std::to_string(s.sx) + " (" + std::to_string(s.s1) + " " + std::to_string(s.s2) + " " +
+                  std::to_string(s.s3) + "), d group " + std::to_string(s.dx) + " (" + std::to_string(s.d1) + " " +
+                  std::to_string(s.d2) + " " + std::to_string(s.d3) + ")";
+  if (s.rapp != 0) t += ", rapp " + std::to_string(s.rapp);
   if (c.tempo_segnale != 0) t += ", time " + std::to_string(c.tempo_segnale);
   return t;
 }

@@ -2,6 +2,7 @@
 // loads nothing from anywhere (its content security policy forbids it) and needs no script.
 #include <algorithm>
 
+#include "model/celle.h"
 #include "render/pagina.h"
 #include "render/testo.h"
 
@@ -153,18 +154,16 @@ void segnali_html(Html& h, const Quadro& q) {
   h.intestazione({"position (m)", "chainage (km)", "cell", "s group", "d group", "rapp", "time"});
   for (const PuntoCella& p : q.segnali) {
     const Cella& c = *p.c;
-    const int resto = c.valore4 % 10;
+    const Segnale s = segnale_di(c);
     h.s += "<tr data-m=\"";
     testo::intero(h.s, p.posizione);
     h.s += "\">";
     h.numero(p.posizione);
     h.numero(km(progressiva(q.dati->voci, p.posizione)));
     h.numero(p.cella);
-    h.cella(std::to_string(resto / 3) + ": " + std::to_string(c.valore1 / 10) + " " + std::to_string(c.valore2 / 10) +
-            " " + std::to_string(c.valore3 / 10));
-    h.cella(std::to_string(resto % 3) + ": " + std::to_string(c.valore1 % 10) + " " + std::to_string(c.valore2 % 10) +
-            " " + std::to_string(c.valore3 % 10));
-    h.numero(c.valore4 / 10);
+    h.cella(std::to_string(s.sx) + ": " + std::to_string(s.s1) + " " + std::to_string(s.s2) + " " + std::to_string(s.s3));
+    h.cella(std::to_string(s.dx) + ": " + std::to_string(s.d1) + " " + std::to_string(s.d2) + " " + std::to_string(s.d3));
+    h.numero(s.rapp);
     h.numero(c.tempo_segnale);
     h.s += "</tr>";
   }
@@ -185,14 +184,13 @@ void indicatori_html(Html& h, const Quadro& q) {
     h.s += "\">";
     h.numero(p.posizione);
     h.numero(km(progressiva(q.dati->voci, p.posizione)));
-    std::string secondo;
-    for (const std::int16_t v : {c.valore1, c.valore2, c.valore3}) {
-      const int primo = v / 20;
-      h.numero(primo);
-      secondo += (secondo.empty() ? "" : "/") + std::to_string((v - primo * 20) * 5);
-    }
+    const Indicatore b = indicatore_di(c);
+    h.numero(b.vas);
+    h.numero(b.vbs);
+    h.numero(b.vcs);
+    const std::string secondo = std::to_string(b.vad) + "/" + std::to_string(b.vbd) + "/" + std::to_string(b.vcd);
     h.cella(secondo == "0/0/0" ? "-" : secondo);
-    h.cella(std::to_string(c.valore4 / 10) + " and " + std::to_string(c.valore4 % 10));
+    h.cella(std::to_string(b.strisces) + " and " + std::to_string(b.strisced));
     h.s += "</tr>";
   }
   h.s += "</tbody></table></section>";

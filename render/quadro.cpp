@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/celle.h"
 #include "binaries/binaries.h"
 #include "compile/compile.h"
 #include "output/output.h"
@@ -202,7 +203,7 @@ Quadro analizza(const DatiScenario& dati) {
   for (std::size_t i = 0; i < dati.celle.size(); ++i) {
     const Cella& c = dati.celle[i];
     const auto indice = static_cast<std::int64_t>(i);
-    const PuntoCella punto{indice, (indice - 1) * metri_cella, &c};
+    const PuntoCella punto{indice, metro_punto(indice), &c};
     const PuntoCella punto_senza_scarto{indice, indice * metri_cella, &c};
     switch (c.tipo) {
       case tipo_cella::segnale: q.segnali.push_back(punto); break;

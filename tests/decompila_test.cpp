@@ -54,8 +54,8 @@ TEST(Decompila, TheEmbeddedScenarioComesBackToTheSameBytesAndTheSameTrainDescrip
   EXPECT_EQ(d.treno, treno);
   // The line differs only where rows left no trace: the stray "5" of "-4,5" and gradient rows
   // that repeat the gradient in force.
-  EXPECT_EQ(d.deduzioni.righe.at("curva"), 100);
-  EXPECT_EQ(d.deduzioni.righe.at("pendenza"), 154);
+  EXPECT_EQ(d.deduzioni.righe.at(TipoRiga::curva), 100);
+  EXPECT_EQ(d.deduzioni.righe.at(TipoRiga::pendenza), 154);
   EXPECT_NE(d.linea.find("\r\npendenza,  1250,   -4\r\n"), std::string::npos);
   EXPECT_EQ(d.linea.substr(0, 200), linea.substr(0, 200));
 }
@@ -79,7 +79,7 @@ int giri() {
 }
 
 TEST(Decompila, GeneratedScenariosComeBackToTheSameBytes) {
-  std::map<std::string, std::int64_t> righe;
+  std::map<TipoRiga, std::int64_t> righe;
   std::int64_t abbattimenti_espliciti = 0, montagne_divise = 0;
   for (int seme = 1; seme <= giri(); ++seme) {
     prova::GeneratoreScenari g(static_cast<std::uint64_t>(seme));
@@ -105,9 +105,10 @@ TEST(Decompila, GeneratedScenariosComeBackToTheSameBytes) {
     }
   }
   // The generator reached every kind of row, and the cases that need a choice.
-  for (const char* tipo : {"curva", "pendenza", "montagna", "indicatori_vmax", "cartello_indicatore", "stazione",
-                           "rallentamento", "segnale", "abbattimento", "velocita", "aderenza"}) {
-    EXPECT_GT(righe[tipo], 0) << tipo;
+  for (TipoRiga tipo : {TipoRiga::curva, TipoRiga::pendenza, TipoRiga::montagna, TipoRiga::indicatori,
+                        TipoRiga::cartello, TipoRiga::stazione, TipoRiga::rallentamento, TipoRiga::segnale,
+                        TipoRiga::abbattimento, TipoRiga::velocita, TipoRiga::aderenza}) {
+    EXPECT_GT(righe[tipo], 0) << tipo_riga(tipo).scritta;
   }
   if (giri() >= 200) {
     EXPECT_GT(abbattimenti_espliciti, 0);
