@@ -40,6 +40,19 @@ std::optional<Genere> genere_da_parola(std::string_view parola) {
   return std::nullopt;
 }
 
+LetturaCartella::LetturaCartella(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path cartella = std::filesystem::is_directory(file, ec) ? file : file.parent_path();
+  if (cartella.empty()) cartella = ".";
+  if (!std::filesystem::is_directory(cartella, ec)) return;  // the reading itself says what is wrong
+  EsitoBlocco b = blocca_cartella(cartella, attesa_cartella, {}, ModoBlocco::condiviso);
+  if (b.blocco) {
+    blocco_.emplace(std::move(*b.blocco));
+  } else if (b.perche.starts_with("another run")) {
+    perche_ = b.perche;
+  }
+}
+
 FileBinario leggi_binario(const std::filesystem::path& file, Genere g) {
   FileLetto letto = leggi_intero(file, massimo_genere(g));
   FileBinario f;
@@ -159,7 +172,12 @@ CaricamentoBinari carica_scenario(const std::filesystem::path& cartella, const s
     c.errore = *perche;
     return c;
   }
-  // The place of the shared lock for readers (see binaries.h): from here to the last read.
+  // The set is read whole under the folder's shared lock, up to its last file.
+  const LetturaCartella lettura(cartella);
+  if (!lettura.ok()) {
+    c.errore = lettura.perche();
+    return c;
+  }
   const FileScenario f = file_scenario(cartella, s.percorso, s.treno);
   const FileBinario sim = leggi_binario(f.simulazione, Genere::simulazione);
   const FileBinario dat = leggi_binario(f.treno, Genere::treno);

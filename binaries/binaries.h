@@ -4,10 +4,9 @@
 // device, an empty or oversized file), and the three files of one scenario found in a folder.
 // Decoding is the output room's; what each tool says of a file that does not decode is its own.
 //
-// Readers take no lock on the folder today. A shared lock for readers, so that a set being
-// written by a compile is never read half-way, belongs in this room: taken on the folder before
-// the first file of a set is read (`carica_scenario`, and the tools that read a set through
-// `leggi_binario`) and held until the last one is.
+// A set is read under the folder's shared lock (`LetturaCartella`), taken before its first file
+// is read and held until the last one is: a compile replacing the set holds the lock
+// exclusively, so a reader sees the old set or the new one, never half of each.
 #pragma once
 
 #include <array>
@@ -18,9 +17,26 @@
 #include <string_view>
 #include <vector>
 
+#include "files/files.h"
 #include "model/modello.h"
 
 namespace scenario {
+
+// --- The lock of a reader -----------------------------------------------------------------------
+
+// While it lives, the shared lock of the folder holding `file` (or of `file` when it is a
+// folder) is held. A folder that cannot be opened is read without it; a lock that does not
+// come within the usual wait (a run writing there for a minute) is `perche`.
+class LetturaCartella {
+ public:
+  explicit LetturaCartella(const std::filesystem::path& file);
+  [[nodiscard]] bool ok() const { return perche_.empty(); }
+  [[nodiscard]] const std::string& perche() const { return perche_; }
+
+ private:
+  std::optional<BloccoCartella> blocco_;
+  std::string perche_;
+};
 
 // --- One file ---------------------------------------------------------------------------------
 

@@ -36,6 +36,8 @@ class CartellaAutore final : public Destinazione {
   std::optional<std::string> scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi) override {
     return disco_.scrivi_a_pezzi(nome_su_disco(nome), pezzi);
   }
+  std::optional<std::string> conferma() override { return disco_.conferma(); }
+  void abbandona() override { disco_.abbandona(); }
 
  private:
   CartellaSuDisco disco_;

@@ -91,6 +91,12 @@ std::optional<int> leggi_file(const OpzioniDecompila& o, Ingressi& in, FileBinar
     err << "percorso: decompile: " << *perche << "\n";
     return 2;
   }
+  // The set is read under its folder's shared lock, released before anything is written.
+  const LetturaCartella lettura(*in.simulazione);
+  if (!lettura.ok()) {
+    err << "percorso: " << lettura.perche() << "\n";
+    return 2;
+  }
   if (auto perche = leggi_ingresso(*in.simulazione, Genere::simulazione, f.simulazione)) {
     err << "percorso: cannot read " << in.simulazione->string() << ": " << *perche << "\n";
     return 2;
@@ -154,13 +160,27 @@ std::optional<int> scrivi_descrizioni(const OpzioniDecompila& o, const Ingressi&
       return 2;
     }
   }
+  // The pair is one set, written with the output folder's lock held: never one new
+  // description beside an old one.
+  EsitoBlocco blocco = blocca_cartella(o.cartella, attesa_cartella, [&] {
+    err << "percorso: another run is writing into " << o.cartella.string() << ": waiting for it to end\n";
+  });
+  if (!blocco.blocco) {
+    err << "percorso: " << blocco.perche << "\n";
+    return 2;
+  }
+  InsiemeFile insieme;
   for (const auto& [percorso, testo] : {std::pair{file_linea, &d.linea}, std::pair{file_treno, &d.treno}}) {
-    if (auto perche = scrivi_intero(percorso, *testo)) {
-      err << "percorso: cannot write " << percorso.string() << ": " << *perche << "\n";
+    if (auto perche = insieme.aggiungi(percorso, *testo)) {
+      err << "percorso: cannot write " << percorso.string() << ": " << *perche << "; nothing was written\n";
       return 2;
     }
-    out << percorso.string() << "\n";
   }
+  if (const auto c = insieme.conferma(); c.guasto) {
+    err << "percorso: cannot write " << c.file.string() << ": " << *c.guasto << "\n";
+    return 2;
+  }
+  out << file_linea.string() << "\n" << file_treno.string() << "\n";
   return std::nullopt;
 }
 

@@ -44,10 +44,17 @@ std::optional<std::string> scrivi_documenti(Destinazione& dove, const std::strin
   for (const DocumentoIncorporato& d : documenti_incorporati()) {
     const std::string nome = d.nome_file(nome_percorso, nome_treno);
     const auto testo = testo_documento(d);
-    if (!testo) return nome + ": the document has more than 1000 lines";
-    if (auto errore = dove.scrivi(nome, *testo)) return nome + ": " + *errore;
+    if (!testo) {
+      dove.abbandona();
+      return nome + ": the document has more than 1000 lines";
+    }
+    if (auto errore = dove.scrivi(nome, *testo)) {
+      dove.abbandona();
+      return nome + ": " + *errore;
+    }
   }
-  return std::nullopt;
+  // The five go in place together.
+  return dove.conferma();
 }
 
 std::string_view descrizione_codice(std::int32_t c) {

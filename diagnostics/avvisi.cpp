@@ -377,7 +377,7 @@ void Controllo::valori_e_regole(const RigaVista& r) {
     if ((f.minimo > a || f.massimo < b) && (v < f.minimo || v > f.massimo)) {
       const std::optional<std::int64_t> come = conservato(f, v);
       avviso(Id::value_wraps, luogo_valore(r, i),
-             nome_campo(r, i) + " is " + tra_apici(r.campi[i].testo) + ": expected " + n(f.minimo) + " to " +
+             nome_campo(r, i) + " is " + tra_apici(testo_di(r, i)) + ": expected " + n(f.minimo) + " to " +
                  n(f.massimo) + "; " +
                  (come ? "it is stored as " + n(*come) : "the packed value it goes into no longer reads back as written"));
     }
@@ -401,7 +401,7 @@ void Controllo::valori_e_regole(const RigaVista& r) {
   }
   if (r.di(TipoRiga::velocita) && r.numeri.size() >= 2 && r.numeri[1] && *r.numeri[1] % passo_velocita != 0) {
     avviso(Id::precision_lost, luogo_valore(r, 1),
-           nome_campo(r, 1) + " is " + tra_apici(r.campi[1].testo) +
+           nome_campo(r, 1) + " is " + tra_apici(testo_di(r, 1)) +
                ": the cells keep speeds in steps of 5 km/h, so it is stored as " +
                n(arrotonda(*r.numeri[1], passo_velocita) * passo_velocita) + " km/h");
   }
@@ -409,7 +409,7 @@ void Controllo::valori_e_regole(const RigaVista& r) {
     for (std::size_t i = 5; i <= 7 && i < r.numeri.size(); ++i) {
       if (r.numeri[i] && *r.numeri[i] % passo_velocita != 0) {
         avviso(Id::precision_lost, luogo_valore(r, i),
-               nome_campo(r, i) + " is " + tra_apici(r.campi[i].testo) +
+               nome_campo(r, i) + " is " + tra_apici(testo_di(r, i)) +
                    ": the board keeps it as a fifth, so it reads back as " +
                    n(arrotonda(*r.numeri[i], passo_velocita) * passo_velocita) + " km/h");
       }
@@ -423,7 +423,7 @@ void Controllo::posizione(const RigaVista& r) {
   const std::int64_t p = *r.numeri[0];
   if (p % metri_cella != 0 && !r.di(TipoRiga::stazione)) {
     avviso(Id::precision_lost, luogo_valore(r, 0),
-           nome_campo(r, 0) + " is " + tra_apici(r.campi[0].testo) +
+           nome_campo(r, 0) + " is " + tra_apici(testo_di(r, 0)) +
                ": rows take effect in whole 50 m cells, so it is placed as if at " +
                n(arrotonda(p, metri_cella) * metri_cella) + " m");
   }

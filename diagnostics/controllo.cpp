@@ -238,10 +238,12 @@ void Controllo::limita() {
 const RigaVista* Controllo::riga_di(const Luogo& l) const {
   if (l.file.empty() || l.linea <= 0) return nullptr;
   if (indice_righe_.empty()) {
-    // Each row by the place of its keyword and of each of its fields; the first row wins.
+    // Each row by the place of its keyword and of each of its fields. Where a field holds two
+    // keywords, the later row wins: an outcome found there is the row read last (the
+    // observer marks that one as not succeeded too).
     for (const RigaVista& r : r_.righe) {
-      indice_righe_.emplace(std::tuple(r.treno, r.chiave.linea, r.chiave.colonna), &r);
-      for (const CampoLetto& c : r.campi) indice_righe_.emplace(std::tuple(r.treno, c.linea, c.colonna), &r);
+      indice_righe_.insert_or_assign(std::tuple(r.treno, r.chiave.linea, r.chiave.colonna), &r);
+      for (const CampoLetto& c : r.campi) indice_righe_.insert_or_assign(std::tuple(r.treno, c.linea, c.colonna), &r);
     }
   }
   const bool treno = l.file == d_.treno.nome && l.file != d_.linea.nome;

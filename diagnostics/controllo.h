@@ -118,6 +118,12 @@ inline std::string campo_n(const RigaVista& r, std::size_t i) {
   return s;
 }
 
+// The bytes of value field i of a row as it stands in the file; nothing when the row never got
+// that far.
+inline std::string_view testo_di(const RigaVista& r, std::size_t i) {
+  return i < r.campi.size() ? r.campi[i].testo : std::string_view();
+}
+
 // "gradient row, field 3 (gradient, per mille)".
 inline std::string nome_campo(const RigaVista& r, std::size_t i) { return std::string(r.tipo->nome) + ", " + campo_n(r, i); }
 

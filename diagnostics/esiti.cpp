@@ -87,7 +87,7 @@ void Controllo::progressiva_non_multipla(const Esito& e) {
       for (std::size_t i = 0; i < 2 && i < v->numeri.size(); ++i) {
         if (v->numeri[i] && *v->numeri[i] % metri_cella != 0) {
           errore(Id::chainage_not_multiple, e.codice(), luogo_valore(*v, i),
-                 nome_campo(*v, i) + " is " + tra_apici(v->campi[i].testo) + ": " +
+                 nome_campo(*v, i) + " is " + tra_apici(testo_di(*v, i)) + ": " +
                      multipli_vicini(*v->numeri[i], metri_cella));
           detta = true;
         }
@@ -102,14 +102,14 @@ void Controllo::progressiva_non_multipla(const Esito& e) {
 
 void Controllo::lunghezza_eccessiva(const Esito& e, const RigaVista& r) {
   errore(Id::line_too_long, e.codice(), luogo_valore(r, 0),
-         nome_campo(r, 0) + " is " + tra_apici(r.campi[0].testo) + ": expected at most " + n(lunghezza_massima) + " m");
+         nome_campo(r, 0) + " is " + tra_apici(testo_di(r, 0)) + ": expected at most " + n(lunghezza_massima) + " m");
 }
 
 void Controllo::ripetizione_non_multipla(const Esito& e, const RigaVista& r) {
   const bool inizio = e.codice() == codice::ripetizione_inizio;
   const std::size_t i = inizio ? 0 : 1;
   errore(inizio ? Id::cab_signal_start_not_multiple : Id::cab_signal_end_not_multiple, e.codice(), luogo_valore(r, i),
-         nome_campo(r, i) + " is " + tra_apici(r.campi[i].testo) + ": " + multipli_vicini(numero(r, i), metri_cella));
+         nome_campo(r, i) + " is " + tra_apici(testo_di(r, i)) + ": " + multipli_vicini(numero(r, i), metri_cella));
 }
 
 void Controllo::ripetizione_codici(const Esito& e, const RigaVista& r) {
@@ -156,12 +156,12 @@ void Controllo::occupata(const Esito& e, const RigaVista& r) {
 
 void Controllo::stazione_non_multipla(const Esito& e, const RigaVista& r) {
   errore(Id::station_position_not_multiple, e.codice(), luogo_valore(r, 0),
-         nome_campo(r, 0) + " is " + tra_apici(r.campi[0].testo) + ": " + multipli_vicini(numero(r, 0), metri_cella));
+         nome_campo(r, 0) + " is " + tra_apici(testo_di(r, 0)) + ": " + multipli_vicini(numero(r, 0), metri_cella));
 }
 
 void Controllo::zona_non_multipla(const Esito& e, const RigaVista& r) {
   errore(Id::station_zone_not_multiple, e.codice(), luogo_valore(r, 2),
-         nome_campo(r, 2) + " is " + tra_apici(r.campi[2].testo) + ": " + multipli_vicini(numero(r, 2), multiplo_zona));
+         nome_campo(r, 2) + " is " + tra_apici(testo_di(r, 2)) + ": " + multipli_vicini(numero(r, 2), multiplo_zona));
 }
 
 void Controllo::troppe_stazioni(const Esito& e, const RigaVista& r) {
@@ -180,7 +180,7 @@ void Controllo::troppe_stazioni(const Esito& e, const RigaVista& r) {
 void Controllo::fuori_percorso(const Esito& e, const RigaVista& r) {
   const std::int64_t ultima = ultima_posizione(r.di(TipoRiga::stazione) ? margine_stazione : margine_riga);
   Diagnostica& g = errore(Id::beyond_route, e.codice(), luogo_valore(r, 0),
-                          nome_campo(r, 0) + " is " + tra_apici(r.campi.empty() ? "" : r.campi[0].testo) +
+                          nome_campo(r, 0) + " is " + tra_apici(testo_di(r, 0)) +
                               ": beyond the route; rows of this kind may stand at " + n(ultima) + " m at most");
   if (const RigaVista* l = lunghezza_) {
     nota(g, luogo_valore(*l, 0),
@@ -273,12 +273,12 @@ void Controllo::non_numero(const RigaVista& r, std::optional<std::size_t> campo)
                                     : "the " + std::string(r.tipo->nome) + " is short of fields on its line: its ";
     Diagnostica& g = errore(Id::not_a_number, codice::guasto, luogo_chiave(r),
                             chi + campo_n(r, i) + " is taken from line " + n(r.campi[i].linea) + ", where it reads " +
-                                tra_apici(r.campi[i].testo) + ": " + atteso);
+                                tra_apici(testo_di(r, i)) + ": " + atteso);
     nota(g, luogo_valore(r, i), "the reading stops here, at a field that is not a number");
     return;
   }
   errore(Id::not_a_number, codice::guasto, luogo_valore(r, i),
-         nome_campo(r, i) + " is " + tra_apici(r.campi[i].testo) + ": " + atteso);
+         nome_campo(r, i) + " is " + tra_apici(testo_di(r, i)) + ": " + atteso);
 }
 
 void Controllo::troppo_grande(const RigaVista& r, std::optional<std::size_t> campo) {
@@ -286,7 +286,7 @@ void Controllo::troppo_grande(const RigaVista& r, std::optional<std::size_t> cam
     const std::size_t i = *campo;
     const auto [a, b] = limiti_larghezza(i < r.tipo->campi.size() ? r.tipo->campi[i].larghezza : Larghezza::n32);
     errore(Id::value_too_large, codice::guasto, luogo_valore(r, i),
-           nome_campo(r, i) + " is " + tra_apici(r.campi[i].testo) + ": it does not fit its field; expected " + n(a) +
+           nome_campo(r, i) + " is " + tra_apici(testo_di(r, i)) + ": it does not fit its field; expected " + n(a) +
                " to " + n(b));
     return;
   }
@@ -329,7 +329,7 @@ void Controllo::fuori_modello(const RigaVista& r) {
   const std::int64_t p = numero(r, 0);
   if (r.di(TipoRiga::lunghezza)) {
     errore(Id::outside_route, c, luogo_valore(r, 0),
-           nome_campo(r, 0) + " is " + tra_apici(r.campi.empty() ? "" : r.campi[0].testo) + ": expected at least -" +
+           nome_campo(r, 0) + " is " + tra_apici(testo_di(r, 0)) + ": expected at least -" +
                n(coda_percorso) + " m (the route is the line and " + n(coda_percorso) +
                " m more, and would have no cells)");
     return;

@@ -66,7 +66,7 @@ void Controllo::orario(const RigaVista& r) {
       come = "the clock's three values are stored as written";
     }
     avviso(Id::time_out_of_range, luogo_valore(r, i),
-           nome_campo(r, i) + " is " + tra_apici(r.campi[i].testo) + ": expected 0 to 59; " + come);
+           nome_campo(r, i) + " is " + tra_apici(testo_di(r, i)) + ": expected 0 to 59; " + come);
   }
 }
 

@@ -957,6 +957,12 @@ int dump(const OpzioniDump& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   const std::string_view parole = parole_genere(*genere);
+  // The file and the simulation file beside it are read under their folder's shared lock.
+  const LetturaCartella lettura(file);
+  if (!lettura.ok()) {
+    err << "percorso: " << lettura.perche() << "\n";
+    return 2;
+  }
   const FileBinario letto = leggi_binario(file, *genere);
   if (!letto.dati) {
     err << "percorso: cannot read " << o.file << " as a " << parole << ": " << letto.perche << "\n";

@@ -22,75 +22,168 @@ std::optional<std::string> scrivi_intero(const std::filesystem::path& percorso, 
 }
 
 std::optional<std::string> scrivi_intero(const std::filesystem::path& percorso, const Pezzi& pezzi) {
-  // An interruption waits for the end of the write, so the temporary file is never left.
-  const SegnaliRimandati rimandati;
-  const std::filesystem::path cartella =
-      percorso.has_parent_path() ? percorso.parent_path() : std::filesystem::path(".");
-  // A replaced file keeps its permission bits; a new one gets the usual ones.
-  ::mode_t permessi = 0;
+  InsiemeFile insieme;
+  if (auto errore = insieme.aggiungi(percorso, pezzi)) return errore;
+  return insieme.conferma().guasto;
+}
+
+namespace {
+
+constexpr std::string_view segno_temporaneo = ".parziale-";
+
+std::filesystem::path cartella_di(const std::filesystem::path& percorso) {
+  return percorso.has_parent_path() ? percorso.parent_path() : std::filesystem::path(".");
+}
+
+// The permission bits a new file of `percorso` gets: the old file's, or 0666 less the umask.
+::mode_t permessi_per(const std::filesystem::path& percorso) {
   struct ::stat vecchio {};
-  if (::stat(percorso.c_str(), &vecchio) == 0 && S_ISREG(vecchio.st_mode)) {
-    permessi = vecchio.st_mode & 0777;
-  } else {
-    const ::mode_t maschera = ::umask(0);
-    ::umask(maschera);
-    permessi = static_cast<::mode_t>(0666 & ~maschera);
-  }
-  // The temporary file sits beside the target, so the rename never crosses file systems.
-  std::string base = percorso.filename().string();
-  base.insert(base.begin(), '.');
-  base.append(".XXXXXX");
-  const std::string modello = (cartella / base).string();
-  std::vector<char> nome(modello.begin(), modello.end());
-  nome.push_back('\0');
-  const int fd = ::mkstemp(nome.data());
-  if (fd < 0) return "cannot create a file in " + cartella.string() + ": " + motivo(errno);
-  const std::string temporaneo(nome.data());
+  if (::stat(percorso.c_str(), &vecchio) == 0 && S_ISREG(vecchio.st_mode)) return vecchio.st_mode & 0777;
+  const ::mode_t maschera = ::umask(0);
+  ::umask(maschera);
+  return static_cast<::mode_t>(0666 & ~maschera);
+}
 
-  auto abbandona = [&](int numero) {
-    ::close(fd);
-    ::unlink(temporaneo.c_str());
-    return std::optional<std::string>(motivo(numero));
-  };
+// Flushes a folder, so the names just changed in it are kept. Some file systems cannot flush a
+// folder (EINVAL): there a rename is as safe as it gets.
+std::optional<std::string> scarica_cartella(const std::filesystem::path& cartella) {
+  const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return "cannot open the folder " + cartella.string() + " to flush it: " + motivo(errno);
+  const int esito = ::fsync(fd);
+  const int numero = errno;
+  ::close(fd);
+  if (esito != 0 && numero != EINVAL) return "cannot flush the folder " + cartella.string() + ": " + motivo(numero);
+  return std::nullopt;
+}
 
-  int errore_scrittura = 0;
+// Every byte of `pezzi` into fd; 0 or the errno of the failure.
+int scrivi_tutto(int fd, const Pezzi& pezzi) {
+  int errore = 0;
   pezzi([&](std::string_view dati) {
     std::size_t scritti = 0;
     while (scritti < dati.size()) {
       const ::ssize_t n = ::write(fd, dati.data() + scritti, dati.size() - scritti);
       if (n < 0) {
         if (errno == EINTR) continue;
-        errore_scrittura = errno;
+        errore = errno;
         return false;
       }
       scritti += static_cast<std::size_t>(n);
     }
     return true;
   });
-  if (errore_scrittura != 0) return abbandona(errore_scrittura);
-  if (::fchmod(fd, permessi) != 0) return abbandona(errno);
+  return errore;
+}
+
+}  // namespace
+
+InsiemeFile::~InsiemeFile() { abbandona(); }
+
+void InsiemeFile::abbandona() {
+  for (const Pronto& p : pronti_) ::unlink(p.temporaneo.c_str());
+  pronti_.clear();
+}
+
+std::optional<std::string> InsiemeFile::aggiungi(const std::filesystem::path& percorso, std::string_view dati) {
+  return aggiungi(percorso, [dati](const Ricevi& ricevi) { ricevi(dati); });
+}
+
+std::optional<std::string> InsiemeFile::aggiungi(const std::filesystem::path& percorso, const Pezzi& pezzi) {
+  const std::filesystem::path cartella = cartella_di(percorso);
+  const ::mode_t permessi = permessi_per(percorso);
+  // The temporary file sits beside the target, so the rename never crosses file systems.
+  const std::string modello =
+      (cartella / ("." + percorso.filename().string() + std::string(segno_temporaneo) + "XXXXXX")).string();
+  std::vector<char> nome(modello.begin(), modello.end());
+  nome.push_back('\0');
+  const int fd = ::mkstemp(nome.data());
+  if (fd < 0) {
+    const std::string perche = "cannot create a file in " + cartella.string() + ": " + motivo(errno);
+    abbandona();
+    return perche;
+  }
+  const std::filesystem::path temporaneo(nome.data());
+  auto fallisce = [&](int numero, bool aperto) {
+    if (aperto) ::close(fd);
+    ::unlink(temporaneo.c_str());
+    abbandona();
+    return std::optional<std::string>(motivo(numero));
+  };
+  if (const int numero = scrivi_tutto(fd, pezzi); numero != 0) return fallisce(numero, true);
+  if (::fchmod(fd, permessi) != 0) return fallisce(errno, true);
   // The bytes reach the disk before the name does: after a power loss the name holds the old
   // file or the whole new one, never an empty one.
-  if (::fsync(fd) != 0) return abbandona(errno);
-  if (::close(fd) != 0) {
-    const int numero = errno;
-    ::unlink(temporaneo.c_str());
-    return motivo(numero);
-  }
-  if (::rename(temporaneo.c_str(), percorso.c_str()) != 0) {
-    const int numero = errno;
-    ::unlink(temporaneo.c_str());
-    return motivo(numero);
-  }
-  // The rename is a change of the folder: flush it too, so the new name itself is kept.
-  const int fd_cartella = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_cartella < 0) return "cannot open the folder to flush it: " + motivo(errno);
-  const int esito_cartella = ::fsync(fd_cartella);
-  const int numero = errno;
-  ::close(fd_cartella);
-  // Some file systems cannot flush a folder (EINVAL): there the rename is as safe as it gets.
-  if (esito_cartella != 0 && numero != EINVAL) return "cannot flush the folder: " + motivo(numero);
+  if (::fsync(fd) != 0) return fallisce(errno, true);
+  if (::close(fd) != 0) return fallisce(errno, false);
+  pronti_.push_back({percorso, temporaneo});
   return std::nullopt;
+}
+
+InsiemeFile::Conferma InsiemeFile::conferma() {
+  Conferma c;
+  // A folder standing where a file goes would make its rename fail after the others: found
+  // first, the old set stays whole.
+  for (const Pronto& p : pronti_) {
+    struct ::stat st {};
+    if (::lstat(p.destinazione.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      c.guasto = "it is a folder";
+      c.file = p.destinazione;
+      for (const Pronto& q : pronti_) c.non_sostituiti.push_back(q.destinazione);
+      abbandona();
+      return c;
+    }
+  }
+  for (std::size_t i = 0; i < pronti_.size(); ++i) {
+    const Pronto& p = pronti_[i];
+    if (::rename(p.temporaneo.c_str(), p.destinazione.c_str()) != 0) {
+      c.guasto = motivo(errno);
+      c.file = p.destinazione;
+      for (std::size_t j = i; j < pronti_.size(); ++j) {
+        c.non_sostituiti.push_back(pronti_[j].destinazione);
+        ::unlink(pronti_[j].temporaneo.c_str());
+      }
+      break;
+    }
+    c.sostituiti.push_back(p.destinazione);
+  }
+  // Each folder once: the renames are changes of the folder, flushed so the new names stay.
+  std::vector<std::filesystem::path> cartelle;
+  for (const std::filesystem::path& f : c.sostituiti) {
+    const auto cartella = cartella_di(f);
+    if (std::find(cartelle.begin(), cartelle.end(), cartella) == cartelle.end()) cartelle.push_back(cartella);
+  }
+  for (const auto& cartella : cartelle) {
+    if (auto errore = scarica_cartella(cartella); errore && !c.guasto) {
+      c.guasto = errore;
+      c.file = cartella;
+    }
+  }
+  pronti_.clear();
+  return c;
+}
+
+bool temporaneo_rimasto(std::string_view nome) {
+  if (nome.size() < 1 + 1 + segno_temporaneo.size() + 6 || nome.front() != '.') return false;
+  const std::size_t segno = nome.size() - 6 - segno_temporaneo.size();
+  if (nome.substr(segno, segno_temporaneo.size()) != segno_temporaneo) return false;
+  return std::all_of(nome.end() - 6, nome.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
+void togli_temporanei_rimasti(const std::filesystem::path& cartella) {
+  std::error_code ec;
+  const auto adesso = std::filesystem::file_time_type::clock::now();
+  for (std::filesystem::directory_iterator i(cartella, ec), fine; !ec && i != fine; i.increment(ec)) {
+    if (!temporaneo_rimasto(i->path().filename().string())) continue;
+    std::error_code tipo, tempo;
+    if (!i->is_symlink(tipo) && i->is_regular_file(tipo)) {
+      // A writer that holds no lock may be filling it right now: only one left alone a while
+      // is a killed run's.
+      const auto scritto = i->last_write_time(tempo);
+      if (!tempo && adesso - scritto > eta_temporaneo_rimasto) ::unlink(i->path().c_str());
+    }
+  }
 }
 
 FileLetto leggi_intero(const std::filesystem::path& file, std::uintmax_t massimo) {

@@ -62,7 +62,7 @@ BloccoCartella::~BloccoCartella() {
 }
 
 EsitoBlocco blocca_cartella(const std::filesystem::path& cartella, std::chrono::milliseconds attesa,
-                            const std::function<void()>& in_attesa) {
+                            const std::function<void()>& in_attesa, ModoBlocco modo) {
   EsitoBlocco esito;
   const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -72,7 +72,8 @@ EsitoBlocco blocca_cartella(const std::filesystem::path& cartella, std::chrono::
   const auto inizio = std::chrono::steady_clock::now();
   auto pausa = std::chrono::milliseconds(1);
   bool avvisato = false;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  const int operazione = modo == ModoBlocco::esclusivo ? LOCK_EX : LOCK_SH;
+  while (::flock(fd, operazione | LOCK_NB) != 0) {
     const int numero = errno;
     if (numero == EINTR) continue;
     if (numero != EWOULDBLOCK) {
@@ -97,6 +98,8 @@ EsitoBlocco blocca_cartella(const std::filesystem::path& cartella, std::chrono::
     pausa = std::min(pausa * 2, std::chrono::milliseconds(50));
   }
   esito.blocco.emplace(fd);
+  // No other run writes here now: what a killed one left half-written can go.
+  if (modo == ModoBlocco::esclusivo) togli_temporanei_rimasti(cartella);
   return esito;
 }
 

@@ -80,6 +80,13 @@ EsitoScrittura scrivi_file_binari(const Modello& m, Destinazione& dove) {
   }
   scrivi(nome_file_simulazione(m.nome_percorso, m.nome_treno), intero(file_simulazione(m.voci)));
   scrivi(nome_file_treno(m.nome_percorso, m.nome_treno), intero(file_treno(m.celle)));
+  if (esito.guasto) {
+    dove.abbandona();
+    esito.scritti.clear();
+  } else if (auto errore = dove.conferma()) {
+    esito.guasto = *errore;
+    esito.scritti.clear();
+  }
   return esito;
 }
 
@@ -88,11 +95,25 @@ EsitoScrittura scrivi_file_binari(const Modello& m, Destinazione& dove) {
 namespace scenario {
 
 std::optional<std::string> CartellaSuDisco::scrivi(const std::string& nome, std::string_view dati) {
-  return scrivi_intero(cartella_ / nome, dati);
+  return insieme_.aggiungi(cartella_ / nome, dati);
 }
 
 std::optional<std::string> CartellaSuDisco::scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi) {
-  return scrivi_intero(cartella_ / nome, pezzi);
+  return insieme_.aggiungi(cartella_ / nome, pezzi);
+}
+
+std::optional<std::string> CartellaSuDisco::conferma() {
+  const InsiemeFile::Conferma c = insieme_.conferma();
+  if (!c.guasto) return std::nullopt;
+  // Which files of the set are new, and which are still the old ones.
+  auto nomi = [](const std::vector<std::filesystem::path>& v) {
+    std::string s;
+    for (const auto& f : v) s += (s.empty() ? "" : ", ") + f.filename().string();
+    return s.empty() ? std::string("none") : s;
+  };
+  std::string perche = c.file.filename().string() + ": " + *c.guasto;
+  if (!c.sostituiti.empty()) perche += "; replaced: " + nomi(c.sostituiti) + "; not replaced: " + nomi(c.non_sostituiti);
+  return perche;
 }
 
 std::optional<std::string> Destinazione::scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi) {

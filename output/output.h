@@ -41,25 +41,35 @@ inline constexpr std::uintmax_t massimo_file_treno =
 [[nodiscard]] std::string nome_file_simulazione(const std::string& nome_percorso, const std::string& nome_treno);
 [[nodiscard]] std::string nome_file_treno(const std::string& nome_percorso, const std::string& nome_treno);
 
-// Where the compile step puts its files.
+// Where the compile step puts its files. The files of one set are handed over one by one and
+// then confirmed together: a destination that replaces files puts them in place only then, so
+// a set is replaced whole or not at all.
 class Destinazione {
  public:
   virtual ~Destinazione() = default;
-  // Writes one whole file; on failure returns the reason.
+  // Writes one whole file of the set; on failure returns the reason.
   [[nodiscard]] virtual std::optional<std::string> scrivi(const std::string& nome, std::string_view dati) = 0;
   // The same, the bytes handed over in pieces; by default gathered and passed to scrivi.
   [[nodiscard]] virtual std::optional<std::string> scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi);
+  // The set written so far put in place; on failure the reason, naming the files replaced and
+  // those not. A set not confirmed is dropped.
+  [[nodiscard]] virtual std::optional<std::string> conferma() { return std::nullopt; }
+  virtual void abbandona() {}
 };
 
-// A folder on disk; each file is written whole.
+// A folder on disk: the files of a set go to temporary files first and replace the old ones
+// together when confirmed (files/files.h, InsiemeFile).
 class CartellaSuDisco final : public Destinazione {
  public:
   explicit CartellaSuDisco(std::filesystem::path cartella) : cartella_(std::move(cartella)) {}
   std::optional<std::string> scrivi(const std::string& nome, std::string_view dati) override;
   std::optional<std::string> scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi) override;
+  std::optional<std::string> conferma() override;
+  void abbandona() override { insieme_.abbandona(); }
 
  private:
   std::filesystem::path cartella_;
+  InsiemeFile insieme_;
 };
 
 // Files kept in memory (tests, fuzzing, benchmarks).
@@ -79,7 +89,8 @@ struct EsitoScrittura {
 };
 
 // Writes the line data file (only when scrivi_linea is nonzero), the simulation file and the
-// train data file, in that order; stops at the first failure.
+// train data file, in that order, as one set; stops at the first failure, which leaves the old
+// set as it was.
 [[nodiscard]] EsitoScrittura scrivi_file_binari(const Modello& m, Destinazione& dove);
 
 }  // namespace scenario

@@ -438,8 +438,9 @@ TEST(Sostituzione, AReplacedFileKeepsItsPermissionBits) {
   EXPECT_EQ(std::filesystem::status(dir / "nuovo").permissions(), std::filesystem::perms(0644));
 }
 
-// Traced: every file's bytes are flushed before its rename, and its folder after it.
-TEST(Sostituzione, EachFileIsFlushedBeforeItsRenameAndTheFolderAfter) {
+// Traced: the five documents are one set: every file's bytes are flushed before any rename,
+// then the five renames, then the folder once.
+TEST(Sostituzione, EachFileIsFlushedBeforeTheRenamesAndTheFolderOnceAfter) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   CartellaTemporanea dir;
   // The leak checker of a sanitizer build cannot run under a tracer; the trace is what counts.
@@ -457,16 +458,17 @@ TEST(Sostituzione, EachFileIsFlushedBeforeItsRenameAndTheFolderAfter) {
     if (std::regex_search(riga, g, flush)) passi.push_back("fsync " + g[1].str());
     if (std::regex_search(riga, g, rinomina)) passi.push_back("rename " + g[1].str() + " -> " + g[2].str());
   }
-  ASSERT_EQ(passi.size(), 15u) << prova::leggi_file(dir / "trace");
+  ASSERT_EQ(passi.size(), 11u) << prova::leggi_file(dir / "trace");
   for (std::size_t i = 0; i < 5; ++i) {
     const std::string nome = documenti_incorporati()[i].nome_file("Valdora", "Tarvo");
-    // The temporary file "out/.NAME.XXXXXX": flushed, renamed to "out/NAME", then the folder.
-    const std::string temporaneo = passi[3 * i].substr(passi[3 * i].rfind('/') + 1);
-    EXPECT_EQ(passi[3 * i], "fsync " + cartella + "/" + temporaneo);
-    EXPECT_EQ(temporaneo.rfind("." + nome + ".", 0), 0u) << temporaneo;
-    EXPECT_EQ(passi[3 * i + 1], "rename out/" + temporaneo + " -> out/" + nome);
-    EXPECT_EQ(passi[3 * i + 2], "fsync " + cartella);
+    // The temporary file "out/.NAME.parziale-XXXXXX": flushed with the others, then renamed to
+    // "out/NAME" after all of them are on the disk.
+    const std::string temporaneo = passi[i].substr(passi[i].rfind('/') + 1);
+    EXPECT_EQ(passi[i], "fsync " + cartella + "/" + temporaneo);
+    EXPECT_EQ(temporaneo.rfind("." + nome + ".parziale-", 0), 0u) << temporaneo;
+    EXPECT_EQ(passi[5 + i], "rename out/" + temporaneo + " -> out/" + nome);
   }
+  EXPECT_EQ(passi[10], "fsync " + cartella);
 }
 
 }  // namespace
