@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "binaries/binaries.h"
+
+#include <tuple>
 #include "files/files.h"
 #include "output/output.h"
 
@@ -135,8 +137,9 @@ std::optional<std::string> carica_linea(const std::filesystem::path& file, Scena
   const FileBinario linea = leggi_binario(file, Genere::linea);
   std::error_code assente;
   if (linea.dati) {
+    if (linea.vuoto()) return file.string() + " is empty: not a line data file";
     auto t = decodifica_linea(*linea.dati);
-    if (!t) return file.string() + " is not a line data file (tagged plan values)";
+    if (!t || t->metri() < 2) return file.string() + " is not a line data file (tagged plan values)";
     s.tracciato = std::move(*t);
   } else if (!std::filesystem::exists(file, assente)) {
     s.avvisi.push_back({file.string(), "no line data file: the plan of the line is not drawn"});
@@ -186,14 +189,21 @@ CaricamentoBinari carica_scenario(const std::filesystem::path& cartella, const s
                (!sim.dati ? f.simulazione.string() + ": " + sim.perche : f.treno.string() + ": " + dat.perche);
     return c;
   }
+  for (const auto& [letto, file, genere] : {std::tuple{&sim, &f.simulazione, Genere::simulazione},
+                                            std::tuple{&dat, &f.treno, Genere::treno}}) {
+    if (letto->vuoto()) {
+      c.errore = file->string() + " is empty: not a " + std::string(parole_genere(genere));
+      return c;
+    }
+  }
   auto voci = decodifica_simulazione(*sim.dati);
   if (!voci) {
     c.errore = f.simulazione.string() + " is not a simulation file (87 entries)";
     return c;
   }
   auto celle = decodifica_treno(*dat.dati);
-  if (!celle) {
-    c.errore = f.treno.string() + " is not a train data file (15-byte cells)";
+  if (!celle || celle->size() < 2) {
+    c.errore = f.treno.string() + " is not a train data file (15-byte cells, at least two: cell 1 is its header)";
     return c;
   }
   s.voci = std::move(*voci);

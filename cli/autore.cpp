@@ -124,4 +124,20 @@ void mostra_diagnostiche(std::ostream& err, std::span<const Diagnostica> diagnos
 
 std::string nome_su_disco(const std::string& nome) { return utf8_da_cp1252(nome); }
 
+std::optional<std::string> crea_cartella(const std::filesystem::path& cartella) {
+  if (cartella.empty()) return "no output folder given: -o needs a folder";
+  std::error_code ec;
+  const auto stato = std::filesystem::symlink_status(cartella, ec);
+  if (std::filesystem::is_symlink(stato) && !std::filesystem::exists(cartella, ec)) {
+    return "the output folder " + cartella.string() + " is a link to " +
+           std::filesystem::read_symlink(cartella, ec).string() + ", which does not exist: give a folder";
+  }
+  if (std::filesystem::exists(cartella, ec) && !std::filesystem::is_directory(cartella, ec)) {
+    return "the output " + cartella.string() + " is a file, not a folder: give a folder";
+  }
+  std::filesystem::create_directories(cartella, ec);
+  if (ec) return "cannot create the folder " + cartella.string() + ": " + ec.message();
+  return std::nullopt;
+}
+
 }  // namespace scenario

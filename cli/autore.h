@@ -51,6 +51,10 @@ struct Ingressi {
 void mostra_diagnostiche(std::ostream& err, std::span<const Diagnostica> diagnostiche, const Descrizioni& d,
                          bool conteggio = true);
 
+// The output folder made when missing, or why it cannot be: none given, a link to nothing, a
+// file in its place, a folder that cannot be made.
+[[nodiscard]] std::optional<std::string> crea_cartella(const std::filesystem::path& cartella);
+
 // A name as the files on disk spell it: Windows-1252 as UTF-8.
 [[nodiscard]] std::string nome_su_disco(const std::string& nome);
 

@@ -82,13 +82,11 @@ std::optional<int> uscita_su_ingresso(const OpzioniCompila& o, const Ingressi& i
 // mix of their files. Nothing when it cannot be had; then it says why.
 std::optional<BloccoCartella> cartella_pronta(const OpzioniCompila& o, std::span<const Diagnostica> diagnostiche,
                                               std::ostream& out, std::ostream& err) {
-  std::error_code ec;
-  std::filesystem::create_directories(o.cartella, ec);
-  if (ec) {
-    err << "percorso: cannot create " << o.cartella.string() << ": " << ec.message() << "\n";
+  if (auto perche = crea_cartella(o.cartella)) {
+    err << "percorso: " << *perche << "\n";
     if (o.json) {
       nlohmann::json j = senza_file(diagnostiche);
-      j["write_error"] = ec.message();
+      j["write_error"] = *perche;
       out << testo_json(j) << "\n";
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "binaries/binaries.h"
+#include "cli/autore.h"
 #include "cli/comandi.h"
 #include "decompile/decompile.h"
 #include "documents/documents.h"
@@ -72,9 +73,13 @@ std::optional<std::string> scegli_ingressi(const OpzioniDecompila& o, Ingressi& 
     return "give a folder, or the simulation file, the train data file and (if there is one) the line data file";
   }
   for (const auto& p : o.ingressi) {
-    // Named one by one, a file that is neither a line data file nor a simulation file is
-    // taken for the train data file.
-    const Genere g = genere_da_nome(p).value_or(Genere::treno);
+    // Named one by one, each is a binary file of the scenario, told by its name.
+    const std::optional<Genere> genere = genere_da_nome(p);
+    if (!genere) {
+      return p.string() + " is not a binary file of a scenario: decompile reads <route>_linea.dat, "
+                          "<route>_<train>.sim and <route>_<train>.dat (a description is what it writes)";
+    }
+    const Genere g = *genere;
     auto& posto = g == Genere::linea ? in.linea : g == Genere::simulazione ? in.simulazione : in.treno;
     if (posto) return "two " + std::string(parole_genere(g)) + "s given: " + posto->string() + " and " + p.string();
     posto = p;
@@ -144,10 +149,8 @@ std::optional<int> leggi_file(const OpzioniDecompila& o, Ingressi& in, FileBinar
 std::optional<int> scrivi_descrizioni(const OpzioniDecompila& o, const Ingressi& in, const Decompilato& d,
                                       std::filesystem::path& file_linea, std::filesystem::path& file_treno,
                                       std::ostream& out, std::ostream& err) {
-  std::error_code ec;
-  std::filesystem::create_directories(o.cartella, ec);
-  if (ec) {
-    err << "percorso: cannot create " << o.cartella.string() << ": " << ec.message() << "\n";
+  if (auto perche = crea_cartella(o.cartella)) {
+    err << "percorso: " << *perche << "\n";
     return 2;
   }
   file_linea = o.cartella / nome_descrizione_linea(d.nome_percorso, d.nome_treno);

@@ -1,4 +1,5 @@
 // `percorso dump`: the command line of the dump room (dump/dump.h).
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,16 @@ Sottocomando comando_dump(CLI::App& percorso) {
               "List every record: every cell, every entry, every listed metre, even when it holds nothing. By "
               "default a train data file lists the cells that hold a feature or a mark or where the speed, "
               "gradient, adhesion or hill type changes");
-  c->add_option("--step", o->passo, "Metres between the listed points of a line data file")
+  c->add_option("--step", o->passo, "Metres between the listed points of a line data file (a whole number, 1 or more)")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(
+          [](const std::string& v) {
+            return std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) && !v.empty() &&
+                           v.find_first_not_of('0') != std::string::npos
+                       ? std::string()
+                       : "--step is " + v + ": expected a whole number of metres, 1 or more";
+          },
+          "METRES", "whole metres"));
   c->add_flag("--json", o->json, "Print one JSON object with the same content: file, kind, size, summary, records");
   c->footer(
       "The kind comes from the name: *_linea.dat is a line data file, *.sim a simulation file, any other *.dat "

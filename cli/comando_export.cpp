@@ -7,16 +7,15 @@
 #include "compile/compile.h"
 #include "documents/documents.h"
 #include "files/files.h"
+#include "cli/autore.h"
 #include "cli/comandi.h"
 
 namespace scenario {
 namespace {
 
 int esporta(const std::filesystem::path& cartella, std::ostream& out, std::ostream& err) {
-  std::error_code ec;
-  std::filesystem::create_directories(cartella, ec);
-  if (ec) {
-    err << "percorso: cannot create " << cartella.string() << ": " << ec.message() << "\n";
+  if (auto perche = crea_cartella(cartella)) {
+    err << "percorso: " << *perche << "\n";
     return 2;
   }
   EsitoBlocco blocco = blocca_cartella(cartella, attesa_cartella, [&] {

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> argomenti(argv, argv + argc);
     return scenario::esegui_percorso(argomenti, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "percorso: out of memory: the input is too large for this machine\n";
   } catch (const std::exception& e) {
     std::cerr << "percorso: " << e.what() << "\n";
   } catch (...) {

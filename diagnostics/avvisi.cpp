@@ -113,29 +113,35 @@ std::string parole_esatte() {
 // --- keyword fields -------------------------------------------------------------------------------
 
 void Controllo::parole_chiave() {
-  // Every field of each file in reading order.
-  std::vector<Posto> posti[2];
-  for (const CampoVisto& c : r_.campi) posti[c.treno ? 1 : 0].push_back({&c.c, &c});
-  for (const RigaVista& r : r_.righe) {
-    for (std::size_t i = 0; i < r.campi.size(); ++i) posti[r.treno ? 1 : 0].push_back({&r.campi[i], nullptr, &r, i});
-  }
-  for (auto& p : posti) {
-    std::stable_sort(p.begin(), p.end(), [](const Posto& a, const Posto& b) {
-      return std::pair(a.c->linea, a.c->colonna) < std::pair(b.c->linea, b.c->colonna);
-    });
-  }
   StatoParole stato;
-  for (int f = 0; f < 2; ++f) {
+  for (const bool treno : {false, true}) {
     stato.sezioni.clear();
     stato.dopo_ignota = false;
-    std::int32_t linea_precedente = 0;
-    const Posto* precedente = nullptr;
-    for (const Posto& posto : posti[f]) {
-      if (posto.c->linea != linea_precedente) stato.dopo_ignota = false;
-      const Posto* prima = precedente != nullptr && precedente->c->linea == posto.c->linea ? precedente : nullptr;
-      precedente = &posto;
-      linea_precedente = posto.c->linea;
-      if (posto.chiave != nullptr) campo_chiave(posto, prima, f == 1, stato);
+    // Every field of the file in reading order: the keyword fields kept and the rows' value
+    // fields, each already in that order, merged as they go.
+    std::size_t ic = 0, ir = 0, iv = 0;
+    auto salta = [&] {
+      while (ic < r_.campi.size() && r_.campi[ic].treno != treno) ++ic;
+      while (ir < r_.righe.size() && (r_.righe[ir].treno != treno || iv >= r_.righe[ir].campi.size())) {
+        ++ir;
+        iv = 0;
+      }
+    };
+    std::optional<Posto> precedente;
+    for (salta(); ic < r_.campi.size() || ir < r_.righe.size(); salta()) {
+      Posto posto{nullptr};
+      const CampoLetto* valore = ir < r_.righe.size() ? &r_.righe[ir].campi[iv] : nullptr;
+      const CampoLetto* chiave = ic < r_.campi.size() ? &r_.campi[ic].c : nullptr;
+      if (chiave != nullptr &&
+          (valore == nullptr || std::pair(chiave->linea, chiave->colonna) < std::pair(valore->linea, valore->colonna))) {
+        posto = {chiave, &r_.campi[ic++]};
+      } else {
+        posto = {valore, nullptr, &r_.righe[ir], iv++};
+      }
+      if (!precedente || posto.c->linea != precedente->c->linea) stato.dopo_ignota = false;
+      const Posto* prima = precedente && precedente->c->linea == posto.c->linea ? &*precedente : nullptr;
+      if (posto.chiave != nullptr) campo_chiave(posto, prima, treno, stato);
+      precedente = posto;
     }
   }
   if (stato.prima_curva && stato.curve_senza_piano > 1) {
@@ -150,7 +156,7 @@ void Controllo::campo_chiave(const Posto& posto, const Posto* prima, bool treno,
   const std::string_view t = senza_spazi(c.c.testo);
   const Luogo qui = luogo(c.c, treno);
   if (t.empty()) return;
-  if (intestazione(t) && c.righe.empty() && !c.prima_del_generale) {
+  if (intestazione(t) && c.righe == 0 && !c.prima_del_generale) {
     auto [it, nuova] = s.sezioni.emplace(minuscolo(t), &c);
     if (!nuova) {
       Diagnostica& g = avviso(Id::duplicate_section, qui,
@@ -199,7 +205,7 @@ void Controllo::campo_chiave(const Posto& posto, const Posto* prima, bool treno,
     }
     return;
   }
-  if (!c.righe.empty()) {
+  if (!c.righe == 0) {
     s.dopo_ignota = false;
     return;
   }
@@ -247,7 +253,7 @@ void Controllo::campo_non_riga(const Posto& posto, const Posto* prima, bool tren
   }
   if (propria != nullptr) {  // a curve while the plan is not built: said once, at the first
     if (s.curve_senza_piano++ == 0) {
-      s.prima_curva = out_.size();
+      if (!oltre(Id::row_without_effect)) s.prima_curva = out_.size();
       avviso(Id::row_without_effect, qui,
              "curve rows are read only while the plan of the line is built: without it this row and its values are "
              "passed over");
@@ -266,6 +272,10 @@ void Controllo::campo_non_riga(const Posto& posto, const Posto* prima, bool tren
   }
   if (come_commento(t)) {
     avviso(Id::no_comments, qui, tra_apici(t) + " looks like a comment, but " + std::string(senza_commenti));
+    return;
+  }
+  if (oltre(Id::unknown_keyword)) {
+    avviso(Id::unknown_keyword, qui, {});  // counted only
     return;
   }
   std::string messaggio = "unknown keyword " + tra_apici(t) + ": the field is no row of the " +

@@ -106,7 +106,9 @@ std::vector<Diagnostica> Controllo::esegui() {
   m_.nome_treno = o_.nome_treno;
   m_.scrivi_linea = o_.scrivi_linea;
   azzera_voci(m_);
+  r_.prepara(*d_.linea.testo, *d_.treno.testo);
   (void)memorizza_dati(m_, d_, &r_);
+  r_.fissa();
   // Without a length the route has no cells: every row is beyond it, said once.
   lunghezza_ = lunghezza_letta();
   senza_lunghezza_ = lunghezza_ == nullptr;
@@ -138,6 +140,14 @@ bool Controllo::leggibili() {
       errore(treno ? Id::unreadable_file : Id::line_description_missing,
              treno ? codice::guasto : codice::linea_mancante, luogo_file(treno),
              "cannot read the " + std::string(treno ? "train" : "line") + " description: " + d->illeggibile);
+      sani = false;
+    } else if (d->testo->size() > massimo_controllo) {
+      errore(Id::too_large_to_check, std::nullopt, luogo_file(treno),
+             "the " + std::string(treno ? "train" : "line") + " description is " +
+                 n(static_cast<std::int64_t>(d->testo->size() >> 20)) + " MiB: the checks read descriptions up to " +
+                 n(static_cast<std::int64_t>(massimo_controllo >> 20)) +
+                 " MiB (a 1,000,000 m line written out in full is under 2 MiB); `percorso compile --force` compiles "
+                 "it unchecked");
       sani = false;
     } else if (!sano(*d, treno)) {
       sani = false;
@@ -205,50 +215,47 @@ void Controllo::ordina() {
 // of that id, says how many.
 void Controllo::limita() {
   if (o_.massimo_per_id == 0) return;
-  std::array<std::size_t, 256> visti{};
-  std::array<std::size_t, 256> ultimo{};
-  std::vector<Diagnostica> tenute;
-  tenute.reserve(std::min(out_.size(), o_.massimo_per_id * 4));
-  for (Diagnostica& g : out_) {
-    const auto i = static_cast<std::size_t>(g.id);
-    if (++visti[i] > o_.massimo_per_id) continue;
-    ultimo[i] = tenute.size();
-    tenute.push_back(std::move(g));
-  }
+  // After the last kept diagnostic of each id past the limit, one more counts the rest.
+  std::array<std::optional<std::size_t>, 256> ultimo{};
+  for (std::size_t i = 0; i < out_.size(); ++i) ultimo[static_cast<std::size_t>(out_[i].id)] = i;
   std::vector<std::pair<std::size_t, Diagnostica>> conti;
-  for (std::size_t i = 0; i < visti.size(); ++i) {
-    if (visti[i] <= o_.massimo_per_id) continue;
-    const Diagnostica& g = tenute[ultimo[i]];
-    conti.push_back({ultimo[i] + 1,
+  for (std::size_t i = 0; i < contati_.size(); ++i) {
+    if (contati_[i] <= o_.massimo_per_id || !ultimo[i]) continue;
+    const Diagnostica& g = out_[*ultimo[i]];
+    conti.push_back({*ultimo[i] + 1,
                      {Gravita::avviso, Id::diagnostics_capped, std::nullopt, Luogo{g.luogo.file, 0, 0, 0},
-                      "and " + n(static_cast<std::int64_t>(visti[i] - o_.massimo_per_id)) + " more " +
+                      "and " + n(static_cast<std::int64_t>(contati_[i] - o_.massimo_per_id)) + " more " +
                           tra_apici(nome_id(g.id)) + " " + (g.gravita == Gravita::errore ? "errors" : "warnings") +
                           " after the first " + n(static_cast<std::int64_t>(o_.massimo_per_id)) +
                           ", not shown (--max-diagnostics sets how many)",
                       {}}});
   }
-  // Each count goes right after the last kept diagnostic of its id.
   std::sort(conti.begin(), conti.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (auto& [dove, g] : conti) tenute.insert(tenute.begin() + static_cast<std::ptrdiff_t>(dove), std::move(g));
-  out_ = std::move(tenute);
+  for (auto& [dove, g] : conti) out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(dove), std::move(g));
 }
 
 // --- rows and places -------------------------------------------------------------------------------
 
 const RigaVista* Controllo::riga_di(const Luogo& l) const {
   if (l.file.empty() || l.linea <= 0) return nullptr;
-  if (indice_righe_.empty()) {
-    // Each row by the place of its keyword and of each of its fields. Where a field holds two
-    // keywords, the later row wins: an outcome found there is the row read last (the
-    // observer marks that one as not succeeded too).
-    for (const RigaVista& r : r_.righe) {
-      indice_righe_.insert_or_assign(std::tuple(r.treno, r.chiave.linea, r.chiave.colonna), &r);
-      for (const CampoLetto& c : r.campi) indice_righe_.insert_or_assign(std::tuple(r.treno, c.linea, c.colonna), &r);
-    }
-  }
   const bool treno = l.file == d_.treno.nome && l.file != d_.linea.nome;
-  const auto trovata = indice_righe_.find(std::tuple(treno, l.linea, l.colonna));
-  return trovata != indice_righe_.end() ? trovata->second : nullptr;
+  // Rows are in reading order, each file's together: the row a place belongs to is the last
+  // whose keyword stands at or before it, or one read from the same keyword field (a field
+  // that holds two keywords is two rows). The later row wins, as the observer marks it.
+  const auto inizio = std::partition_point(r_.righe.begin(), r_.righe.end(), [](const RigaVista& r) { return !r.treno; });
+  const auto da = treno ? inizio : r_.righe.begin();
+  const auto a = treno ? r_.righe.end() : inizio;
+  const auto dove = std::pair(l.linea, l.colonna);
+  auto dopo = std::upper_bound(da, a, dove, [](const std::pair<std::int32_t, std::int32_t>& p, const RigaVista& r) {
+    return p < std::pair(r.chiave.linea, r.chiave.colonna);
+  });
+  if (dopo == da) return nullptr;
+  const auto chiave = std::pair((dopo - 1)->chiave.linea, (dopo - 1)->chiave.colonna);
+  for (auto r = dopo; r != da && std::pair((r - 1)->chiave.linea, (r - 1)->chiave.colonna) == chiave; --r) {
+    const RigaVista& v = *(r - 1);
+    if (chiave == dove || campo_di(v, l)) return &v;
+  }
+  return nullptr;
 }
 
 std::optional<std::size_t> Controllo::campo_di(const RigaVista& r, const Luogo& l) const {

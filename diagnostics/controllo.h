@@ -2,6 +2,7 @@
 // turns it into diagnostics. Shared by the parts of this room only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -26,10 +27,14 @@ struct RigaVista {
   const DescrizioneRiga* tipo = nullptr;
   bool treno = false;
   CampoLetto chiave;
-  std::vector<CampoLetto> campi;                    // its value fields, as far as they were read
-  std::vector<std::optional<std::int64_t>> numeri;  // the numbers read (nothing for a text or a failure)
-  bool riuscita = true;                             // no code was found at it
-  std::size_t ordinale = 0;                         // how many rows of its kind come before it
+  // Its value fields as far as they were read, and the numbers read (nothing for a text or a
+  // failure): views into the observer's one list of values, set when the reading is over.
+  std::span<const CampoLetto> campi;
+  std::span<const std::optional<std::int64_t>> numeri;
+  bool riuscita = true;      // no code was found at it
+  std::size_t ordinale = 0;  // how many rows of its kind come before it
+  std::size_t primo_valore = 0;
+  std::size_t valori = 0;
 
   [[nodiscard]] bool di(TipoRiga t) const { return tipo->tipo == t; }
 };
@@ -42,7 +47,7 @@ struct CampoVisto {
   bool prima_del_generale = false;  // passed over before the "[generale]" field (or that field)
   bool scartato = false;            // dropped: it holds "-"
   bool guardato = true;             // false: the file's last field, never used
-  std::vector<std::size_t> righe;   // the rows it was taken as (indices into Raccolta::righe)
+  std::uint16_t righe = 0;          // how many rows it was taken as
 };
 
 // The observer: records every field, row and outcome of a check reading.
@@ -57,19 +62,60 @@ class Raccolta final : public Osservatore {
     sezione_ = s;
     prima_ = false;
   }
-  void prima_del_generale(const CampoLetto& c) override { campi.push_back({c, treno_, sezione_, true, false, true, {}}); }
+  // Before "[generale]" only the fields that hold a row keyword or the mark itself matter.
+  void prima_del_generale(const CampoLetto& c) override {
+    if (notevole(c.testo)) campi.push_back({c, treno_, sezione_, true, false, true, 0});
+    ultimo_ = Ultimo::altro;
+  }
+  // A field passed over right after another on its line (after a field that is no row) says
+  // nothing of its own unless it holds a keyword, a header or odd bytes: counted, not kept,
+  // so a file of millions of such fields stays small.
   void chiave(const CampoLetto& c, bool scartato, bool guardato) override {
-    campi.push_back({c, treno_, sezione_, prima_, scartato, guardato, {}});
+    if (ultimo_ == Ultimo::ignoto && !campi.empty() && campi.back().c.linea == c.linea &&
+        campi.back().treno == treno_ && campi.back().righe == 0 && !notevole(c.testo)) {
+      ++saltati;
+      return;
+    }
+    campi.push_back({c, treno_, sezione_, prima_, scartato, guardato, 0});
+    ultimo_ = Ultimo::ignoto;
   }
   void riga(const DescrizioneRiga& r) override {
     const std::size_t ordinale = per_tipo_[static_cast<std::size_t>(r.tipo)]++;
-    righe.push_back({&r, treno_, campi.empty() ? CampoLetto{} : campi.back().c, {}, {}, true, ordinale});
-    if (!campi.empty()) campi.back().righe.push_back(righe.size() - 1);
+    righe.push_back({&r, treno_, campi.empty() ? CampoLetto{} : campi.back().c, {}, {}, true, ordinale,
+                     valori_campi.size(), 0});
+    if (!campi.empty()) ++campi.back().righe;
+    ultimo_ = Ultimo::altro;
   }
   void valore(const CampoLetto& c, std::optional<std::int64_t> numero) override {
+    ultimo_ = Ultimo::altro;
     if (righe.empty()) return;
-    righe.back().campi.push_back(c);
-    righe.back().numeri.push_back(numero);
+    valori_campi.push_back(c);
+    valori_numeri.push_back(numero);
+    ++righe.back().valori;
+  }
+  // Room for what a reading of these texts can keep, made once: a list that grows by doubling
+  // would hold up to three times its size while it moves. The value fields are at most one a
+  // separator; the rows and the fields kept at most one or two a line (what is not touched
+  // costs no memory).
+  void prepara(std::string_view linea, std::string_view treno) {
+    std::size_t separatori = 0, righe_testo = 0;
+    for (std::string_view t : {linea, treno}) {
+      for (const char ch : t) {
+        separatori += ch == ',' || ch == '\n' || ch == '\r' ? 1 : 0;
+        righe_testo += ch == '\n' || ch == '\r' ? 1 : 0;
+      }
+    }
+    valori_campi.reserve(separatori + 16);
+    valori_numeri.reserve(separatori + 16);
+    righe.reserve(righe_testo + 16);
+    campi.reserve(2 * righe_testo + 16);
+  }
+  // The reading is over: each row's views onto the values.
+  void fissa() {
+    for (RigaVista& r : righe) {
+      r.campi = std::span(valori_campi).subspan(r.primo_valore, r.valori);
+      r.numeri = std::span(valori_numeri).subspan(r.primo_valore, r.valori);
+    }
   }
   // An outcome; the row it was found at (by its place) did not succeed.
   void esito(const Esito& e) override {
@@ -80,7 +126,10 @@ class Raccolta final : public Osservatore {
     for (auto r = righe.rbegin(); r != righe.rend(); ++r) {
       if (r->treno != treno) continue;
       bool qui = r->chiave.linea == l.linea && r->chiave.colonna == l.colonna;
-      for (const CampoLetto& c : r->campi) qui = qui || (c.linea == l.linea && c.colonna == l.colonna);
+      for (std::size_t i = 0; i < r->valori; ++i) {
+        const CampoLetto& c = valori_campi[r->primo_valore + i];
+        qui = qui || (c.linea == l.linea && c.colonna == l.colonna);
+      }
       if (qui) {
         r->riuscita = false;
         return;
@@ -91,6 +140,9 @@ class Raccolta final : public Osservatore {
   std::vector<CampoVisto> campi;
   std::vector<RigaVista> righe;
   std::vector<Esito> esiti;
+  std::vector<CampoLetto> valori_campi;                    // every row's value fields, in reading order
+  std::vector<std::optional<std::int64_t>> valori_numeri;  // and the numbers read from them
+  std::size_t saltati = 0;                                 // fields passed over and not kept
 
  private:
   bool treno_ = false;
@@ -98,6 +150,18 @@ class Raccolta final : public Osservatore {
   Sezione sezione_ = Sezione::generale;
   std::string file_linea_, file_treno_;
   std::array<std::size_t, numero_tipi_riga> per_tipo_{};
+  enum class Ultimo : std::uint8_t { altro, ignoto };
+  Ultimo ultimo_ = Ultimo::altro;  // what the last field kept was: a keyword field or else
+
+  // A field worth keeping wherever it stands: it holds a row keyword, looks like a header or a
+  // mark, or holds control bytes, tabs or bytes of UTF-8.
+  static bool notevole(std::string_view t) {
+    for (const unsigned char b : t) {
+      if (b < 0x20 || b == 0x7F || b >= 0x80 || b == '[') return true;
+    }
+    const auto riconosce = [t](const DescrizioneRiga& r) { return Chiave(r.chiave.parola, r.chiave.anche).riconosce(t); };
+    return std::any_of(tipi_riga().begin(), tipi_riga().end(), riconosce);
+  }
 };
 
 // --- the words of a row and its fields ---------------------------------------------------------
@@ -169,13 +233,26 @@ class Controllo {
 
  private:
   // Reporting.
+  // Past the limit of one id, a diagnostic is counted and not kept (it goes into `scarto_`).
   Diagnostica& errore(Id id, std::optional<std::int32_t> codice, Luogo l, std::string messaggio) {
-    out_.push_back({Gravita::errore, id, codice, std::move(l), std::move(messaggio), {}});
-    return out_.back();
+    return tieni({Gravita::errore, id, codice, std::move(l), std::move(messaggio), {}});
   }
   Diagnostica& avviso(Id id, Luogo l, std::string messaggio) {
-    out_.push_back({Gravita::avviso, id, std::nullopt, std::move(l), std::move(messaggio), {}});
+    return tieni({Gravita::avviso, id, std::nullopt, std::move(l), std::move(messaggio), {}});
+  }
+  Diagnostica& tieni(Diagnostica g) {
+    if (oltre(g.id)) {
+      ++contati_[static_cast<std::size_t>(g.id)];
+      scarto_ = std::move(g);
+      return scarto_;
+    }
+    ++contati_[static_cast<std::size_t>(g.id)];
+    out_.push_back(std::move(g));
     return out_.back();
+  }
+  // True when the limit of this id is reached: a check can skip the work of words nobody sees.
+  bool oltre(Id id) const {
+    return o_.massimo_per_id != 0 && contati_[static_cast<std::size_t>(id)] >= o_.massimo_per_id;
   }
   static void nota(Diagnostica& g, Luogo l, std::string messaggio) { g.note.push_back({std::move(l), std::move(messaggio)}); }
 
@@ -298,11 +375,12 @@ class Controllo {
   Raccolta r_;
   std::vector<Esito> completamento_;
   std::vector<Diagnostica> out_;
+  std::array<std::size_t, 256> contati_{};  // diagnostics found, by id, kept or not
+  Diagnostica scarto_;
   const RigaVista* lunghezza_ = nullptr;  // the length row the route is sized for, if any
   bool senza_lunghezza_ = false;
-  // Indexes made when first asked: rows by the places of their fields; the rows that put a
-  // point feature into each cell, in reading order; the rows of each kind.
-  mutable std::map<std::tuple<bool, std::int32_t, std::int32_t>, const RigaVista*> indice_righe_;
+  // Indexes made when first asked: the rows that put a point feature into each cell, in
+  // reading order; the rows of each kind.
   mutable std::map<std::int64_t, std::vector<std::size_t>> occupanti_;
   mutable bool occupanti_fatti_ = false;
   mutable std::array<std::optional<PerTipo>, numero_tipi_riga> per_tipo_;

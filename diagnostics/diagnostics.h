@@ -97,6 +97,7 @@ enum class Id : std::uint8_t {
   tab_separator,
   diagnostics_capped,
   binaries_disagree,
+  too_large_to_check,
 };
 
 // A related place: "the line ends at 30000 m, set here".
@@ -130,6 +131,11 @@ struct Identificativo {
 [[nodiscard]] Id id_del_codice(std::int32_t codice);
 // The id of a name; nothing for a name no diagnostic has.
 [[nodiscard]] std::optional<Id> id_di(std::string_view nome);
+
+// The largest description the checks read: twice the largest any real line needs written out in
+// full (a 1,000,000 m line with a row every cell is under 2 MiB), and small enough that a check
+// of any content stays within a gigabyte. The compile step itself reads up to 64 MiB.
+inline constexpr std::size_t massimo_controllo = std::size_t{32} << 20;
 
 // How many diagnostics of one id a check shows by default, as compilers stop at their first
 // hundred errors: an input of a million bad rows stays fast and its report small.

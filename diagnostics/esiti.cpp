@@ -367,6 +367,13 @@ void Controllo::fuori_modello(const RigaVista& r) {
 void Controllo::completamento() {
   for (const Esito& e : completamento_) {
     const std::int64_t cella = e.posizione().value_or(0) / metri_cella;
+    const Id id_del_caso = e.codice() == codice::completamento_segnale       ? Id::no_cell_for_signal_cap
+                           : e.codice() == codice::completamento_avvicinamento ? Id::no_cell_ahead_of_slowdown
+                                                                               : Id::no_cell_in_slowdown;
+    if (oltre(id_del_caso)) {
+      errore(id_del_caso, e.codice(), luogo_file(true), {});  // counted only
+      continue;
+    }
     const RigaVista* riga = nullptr;
     Id id = Id::no_cell_in_slowdown;
     std::string messaggio;

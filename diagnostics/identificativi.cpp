@@ -95,6 +95,8 @@ constexpr Identificativo tabella[] = {
      "more diagnostics of one id than the limit: the rest are counted, not shown"},
     {Id::binaries_disagree, "binaries-disagree", W, nessuno,
      "a scenario's binary files disagree with each other, or one is missing: what can be drawn is"},
+    {Id::too_large_to_check, "too-large-to-check", E, nessuno,
+     "a description larger than the checks read (32 MiB): it is not checked"},
 };
 
 constexpr bool in_ordine() {

@@ -158,7 +158,7 @@ void Controllo::dopo_la_fine() {
   for (bool treno : {false, true}) {
     const CampoVisto* fine = nullptr;
     for (const CampoVisto& c : r_.campi) {
-      if (c.treno == treno && !c.prima_del_generale && c.righe.empty() && contiene(c.c.testo, marca_fine)) {
+      if (c.treno == treno && !c.prima_del_generale && c.righe == 0 && contiene(c.c.testo, marca_fine)) {
         fine = &c;
         break;
       }

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -469,6 +471,177 @@ TEST(Sostituzione, EachFileIsFlushedBeforeTheRenamesAndTheFolderOnceAfter) {
     EXPECT_EQ(passi[5 + i], "rename out/" + temporaneo + " -> out/" + nome);
   }
   EXPECT_EQ(passi[10], "fsync " + cartella);
+}
+
+}  // namespace
+}  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// --- Whole sets -------------------------------------------------------------------------------
+
+// Two builds of one scenario: the embedded one, and the same with the last gradient changed,
+// so all three files differ between them.
+struct DueInsiemi {
+  CartellaTemporanea dir;
+  std::map<std::string, std::string> vecchi, nuovi;
+  DueInsiemi() {
+    prova::scrivi_file(dir / "a.txt", testo_righe(righe_linea()));
+    std::string b = testo_righe(righe_linea());
+    b.replace(b.rfind("pendenza"), 8, "pendenza,  217000,   3\r\npendenza");
+    prova::scrivi_file(dir / "b.txt", b);
+    prova::scrivi_file(dir / "t.txt", testo_righe(righe_treno()));
+    for (auto [linea, insieme] : {std::pair{"a.txt", &vecchi}, std::pair{"b.txt", &nuovi}}) {
+      const std::string out = std::string("out-") + linea;
+      const auto u = percorso({"compile", (dir / linea).string(), (dir / "t.txt").string(), "-o", (dir / out).string(),
+                               "--route", "Valdora", "--train", "Tarvo", "--force"});
+      EXPECT_EQ(u.stato, 0) << u.err;
+      for (const std::string& f : tre_file) (*insieme)[f] = prova::leggi_file(dir / out / f);
+    }
+  }
+  // The old set in `cartella`, then a compile of the new one there through `prima` (a shell
+  // line run before it); the folder then holds the old set or the new one, whole.
+  std::string insieme(const std::filesystem::path& cartella) const {
+    std::string quale;
+    for (const auto& [nome, set] : {std::pair{"old", &vecchi}, std::pair{"new", &nuovi}}) {
+      bool tutti = true;
+      for (const std::string& f : tre_file) {
+        tutti = tutti && std::filesystem::is_regular_file(cartella / f) && prova::leggi_file(cartella / f) == set->at(f);
+      }
+      if (tutti) quale = nome;
+    }
+    return quale.empty() ? "a mix" : quale;
+  }
+  void metti_vecchi(const std::filesystem::path& cartella) const {
+    std::filesystem::create_directories(cartella);
+    for (const auto& [f, dati] : vecchi) prova::scrivi_file(cartella / f, dati);
+  }
+  std::string compila_nuovi(const std::filesystem::path& cartella, const std::string& prima = "true") const {
+    return prima + " && " + percorso_exe + " compile " + (dir / "b.txt").string() + " " + (dir / "t.txt").string() +
+           " -o " + cartella.string() + " --route Valdora --train Tarvo --force";
+  }
+};
+
+// A write that fails at any file of the set leaves the old set and no temporary file: the
+// file-size limit met by the first file or by the last, a folder standing where each goes.
+TEST(InsiemeIntero, AFailedWriteAtAnyFileLeavesTheOldSetWhole) {
+  const DueInsiemi d;
+  struct Caso {
+    std::string nome, prima, cartella_al_posto_di;
+  };
+  const std::vector<Caso> casi = {
+      {"the line data file past the size limit", "ulimit -f 64", ""},
+      {"the train data file past the size limit (without the line data file)", "ulimit -f 20", ""},
+      {"a folder where the line data file goes", "true", "Valdora_linea.dat"},
+      {"a folder where the simulation file goes", "true", "Valdora_Tarvo.sim"},
+      {"a folder where the train data file goes", "true", "Valdora_Tarvo.dat"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    CartellaTemporanea dir;
+    d.metti_vecchi(dir());
+    if (!c.cartella_al_posto_di.empty()) {
+      std::filesystem::remove(dir / c.cartella_al_posto_di);
+      std::filesystem::create_directory(dir / c.cartella_al_posto_di);
+    }
+    std::string comando = d.compila_nuovi(dir(), c.prima);
+    if (c.nome.find("without the line data file") != std::string::npos) comando += " --no-line-data";
+    const auto u = prova::esegui(comando, dir());
+    EXPECT_EQ(u.stato, 2) << u.err;
+    EXPECT_TRUE(nascosti(dir()).empty()) << prova::elenco(dir()).size();
+    if (!c.cartella_al_posto_di.empty()) {
+      EXPECT_TRUE(std::filesystem::is_directory(dir / c.cartella_al_posto_di));
+      for (const std::string& f : tre_file) {
+        if (f != c.cartella_al_posto_di) EXPECT_EQ(prova::leggi_file(dir / f), d.vecchi.at(f)) << f;
+      }
+      EXPECT_NE(u.err.find(c.cartella_al_posto_di + ": it is a folder"), std::string::npos) << u.err;
+    } else {
+      EXPECT_EQ(d.insieme(dir()), "old") << u.err;
+    }
+  }
+  // Where the test can make a small file system of its own (a user and mount namespace), a full
+  // disk: the old set fits, the new one's first file does not fit beside it.
+  CartellaTemporanea dir;
+  if (const auto ns = prova::esegui("unshare -rm true", dir()); ns.stato != 0) {
+    GTEST_SKIP() << "no mount namespace here to make a full file system: " << ns.err;
+  }
+  d.metti_vecchi(dir / "vecchi");
+  std::filesystem::create_directory(dir / "piccolo");
+  const std::string p = (dir / "piccolo").string(), v = (dir / "vecchi").string();
+  std::string verifica = "(" + d.compila_nuovi(p) + "; echo \"exit $?\"); ls -A " + p + " | grep '^[.]' && echo hidden;";
+  for (const std::string& f : tre_file) verifica += " cmp -s " + p + "/" + f + " " + v + "/" + f + " || echo changed " + f + ";";
+  const auto u = prova::esegui("unshare -rm sh -c 'mount -t tmpfs -o size=6m none " + p + " && cp " + v + "/* " + p +
+                                   " && " + verifica + "'",
+                               dir());
+  EXPECT_NE(u.out.find("exit 2"), std::string::npos) << u.out << u.err;
+  EXPECT_EQ(u.out.find("changed"), std::string::npos) << u.out;
+  EXPECT_EQ(u.out.find("hidden"), std::string::npos) << u.out;
+  EXPECT_NE(u.err.find("No space left on device"), std::string::npos) << u.err;
+}
+
+// A run holding a folder's lock removes the temporary files a killed run left there (of the
+// project's pattern, untouched for a while), and nothing else.
+TEST(InsiemeIntero, ARunRemovesTheTemporaryFilesAKilledRunLeft) {
+  const DueInsiemi d;
+  CartellaTemporanea dir;
+  d.metti_vecchi(dir());
+  const std::vector<std::string> vecchi = {".Valdora_linea.dat.parziale-Ab12Cd", ".Valdora_Tarvo.sim.parziale-x9Y8z7"};
+  for (const std::string& n : vecchi) prova::scrivi_file(dir / n, "half");
+  prova::scrivi_file(dir / ".Valdora_Tarvo.dat.parziale-q1w2e3", "being written now");
+  prova::scrivi_file(dir / ".config.abc123", "not ours");
+  prova::scrivi_file(dir / ".note.parziale-troppolungo", "not of the pattern");
+  const auto passato = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const std::string& n : vecchi) std::filesystem::last_write_time(dir / n, passato);
+  const auto u = prova::esegui(d.compila_nuovi(dir()), dir());
+  ASSERT_EQ(u.stato, 0) << u.err;
+  EXPECT_EQ(d.insieme(dir()), "new");
+  for (const std::string& n : vecchi) EXPECT_FALSE(std::filesystem::exists(dir / n)) << n;
+  for (const char* n : {".Valdora_Tarvo.dat.parziale-q1w2e3", ".config.abc123", ".note.parziale-troppolungo"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir / n)) << n;
+  }
+}
+
+// Readers take the folder's shared lock: against a folder replaced in a loop by compiles of two
+// builds, every page drawn and every pair decompiled is one build's, never a mix.
+TEST(InsiemeIntero, ReadersSeeOneWholeSetWhileItIsReplaced) {
+  const DueInsiemi d;
+  CartellaTemporanea dir;
+  const std::filesystem::path f = dir / "f";
+  // A page drawn from the folder, and a pair decompiled from it: each one reading of the set.
+  auto pagina = [&] {
+    const auto u = prova::esegui(percorso_exe + " render --binaries " + f.string() + " -o p.html", dir());
+    EXPECT_EQ(u.stato, 0) << u.err;
+    return prova::leggi_file(dir / "p.html");
+  };
+  auto coppia = [&] {
+    const auto u = prova::esegui(percorso_exe + " decompile " + f.string() + " -o coppia", dir());
+    EXPECT_EQ(u.stato, 0) << u.err;
+    return prova::leggi_file(dir / "coppia" / "Valdora_linea.txt") + prova::leggi_file(dir / "coppia" / "Valdora_Tarvo-.txt");
+  };
+  d.metti_vecchi(f);
+  const std::string pagina_vecchia = pagina(), coppia_vecchia = coppia();
+  ASSERT_EQ(prova::esegui(d.compila_nuovi(f), dir()).stato, 0);
+  const std::string pagina_nuova = pagina(), coppia_nuova = coppia();
+  ASSERT_NE(pagina_vecchia, pagina_nuova);
+  ASSERT_NE(coppia_vecchia, coppia_nuova);
+
+  std::atomic<bool> fine = false;
+  std::thread scrittore([&] {
+    const std::string vecchi = percorso_exe + " compile " + (d.dir / "a.txt").string() + " " +
+                               (d.dir / "t.txt").string() + " -o " + f.string() + " --route Valdora --train Tarvo --force";
+    for (int i = 0; !fine; ++i) prova::esegui(i % 2 == 0 ? vecchi : d.compila_nuovi(f), dir());
+  });
+  int pagine_mescolate = 0, coppie_mescolate = 0;
+  for (int i = 0; i < 25; ++i) {
+    const std::string p = pagina(), c = coppia();
+    pagine_mescolate += p != pagina_vecchia && p != pagina_nuova ? 1 : 0;
+    coppie_mescolate += c != coppia_vecchia && c != coppia_nuova ? 1 : 0;
+  }
+  fine = true;
+  scrittore.join();
+  EXPECT_EQ(pagine_mescolate, 0);
+  EXPECT_EQ(coppie_mescolate, 0);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST(Diagnostiche, TheCorpusHasACaseForEveryId) {
     // Said only when an input cannot be read, the command line is not understood, a text is
     // longer than 32767 bytes (tested below) or binary files are drawn (tested with render).
     if (i.id == Id::unreadable_file || i.id == Id::line_description_missing || i.id == Id::bad_usage ||
-        i.id == Id::text_cut || i.id == Id::binaries_disagree) {
+        i.id == Id::text_cut || i.id == Id::binaries_disagree || i.id == Id::too_large_to_check) {
       continue;
     }
     EXPECT_NE(tutto.find("[" + std::string(i.nome) + "]"), std::string::npos) << i.nome;
@@ -147,6 +147,17 @@ TEST(Diagnostiche, ATextLongerThanItsFieldIsSaid) {
   ASSERT_EQ(g.size(), 1u);
   EXPECT_EQ(g[0].id, Id::text_cut);
   EXPECT_NE(g[0].messaggio.find("40000 bytes long: the simulation file keeps its first 32767"), std::string::npos);
+}
+
+// A description past what the checks read is refused at once, with the size and the way out.
+TEST(Diagnostiche, ADescriptionTooLargeToCheckIsRefusedAtOnce) {
+  const std::string treno = "[generale]\r\nvelocita, 0, 100\r\n" + std::string(massimo_controllo, ' ');
+  const Descrizioni d{{"l.txt", "[generale]\r\nlunghezza percorso, 20000\r\n", {}}, {"t.txt", treno, {}}};
+  const auto g = controlla(d, {"Valdora", "Tarvo", 1});
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(g[0].id, Id::too_large_to_check);
+  EXPECT_EQ(g[0].gravita, Gravita::errore);
+  EXPECT_NE(g[0].messaggio.find("compiles it unchecked"), std::string::npos);
 }
 
 // A description that cannot be read: what the compile step would make of it.
