@@ -53,7 +53,8 @@ std::optional<std::string> corsa(const std::filesystem::path& cartella, Modello&
   const auto file_linea = cartella / nome_descrizione_linea(m.nome_percorso, m.nome_treno);
   const auto file_treno = cartella / nome_descrizione_treno(m.nome_percorso, m.nome_treno);
   DescrizioniProprie proprie(file_linea, file_treno);
-  if (auto errore = scrivi_documenti(dove, m.nome_percorso, m.nome_treno)) return "Cannot write " + *errore;
+  // The two descriptions are read back and deleted within the run: they need no flush.
+  if (auto errore = scrivi_documenti(dove, m.nome_percorso, m.nome_treno, true)) return "Cannot write " + *errore;
   // Interrupted: stop before the binary files, so the folder keeps the set it had.
   if (interruzione_in_attesa()) return std::nullopt;
 

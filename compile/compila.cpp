@@ -40,15 +40,18 @@ EsitoCompilazione memorizza_percorso(Modello& m, std::int32_t scrivi_linea, cons
 }
 
 std::optional<std::string> scrivi_documenti(Destinazione& dove, const std::string& nome_percorso,
-                                            const std::string& nome_treno) {
+                                            const std::string& nome_treno, bool descrizioni_provvisorie) {
   for (const DocumentoIncorporato& d : documenti_incorporati()) {
+    const bool descrizione = d.nome_file == nome_descrizione_linea || d.nome_file == nome_descrizione_treno;
     const std::string nome = d.nome_file(nome_percorso, nome_treno);
     const auto testo = testo_documento(d);
     if (!testo) {
       dove.abbandona();
       return nome + ": the document has more than 1000 lines";
     }
-    if (auto errore = dove.scrivi(nome, *testo)) {
+    const auto errore = descrizione && descrizioni_provvisorie ? dove.scrivi_provvisorio(nome, *testo)
+                                                               : dove.scrivi(nome, *testo);
+    if (errore) {
       dove.abbandona();
       return nome + ": " + *errore;
     }

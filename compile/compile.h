@@ -32,10 +32,12 @@ struct EsitoCompilazione {
 [[nodiscard]] EsitoCompilazione memorizza_percorso(Modello& m, std::int32_t scrivi_linea, const Descrizioni& d,
                                                    Destinazione& dove);
 
-// Writes the five embedded documents in their order, each whole. On failure returns
-// "<file name>: <reason>" and writes no later document.
+// Writes the five embedded documents in their order, as one set. On failure returns
+// "<file name>: <reason>" and leaves the old documents. With `descrizioni_provvisorie` the two
+// descriptions are written as files the run deletes again (the scenario program's).
 [[nodiscard]] std::optional<std::string> scrivi_documenti(Destinazione& dove, const std::string& nome_percorso,
-                                                          const std::string& nome_treno);
+                                                          const std::string& nome_treno,
+                                                          bool descrizioni_provvisorie = false);
 
 // What an error code means, and what a numbered report means, in words.
 [[nodiscard]] std::string_view descrizione_codice(std::int32_t codice);

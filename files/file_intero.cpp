@@ -82,13 +82,17 @@ InsiemeFile::~InsiemeFile() { abbandona(); }
 void InsiemeFile::abbandona() {
   for (const Pronto& p : pronti_) ::unlink(p.temporaneo.c_str());
   pronti_.clear();
+  rimandati_.reset();
 }
 
-std::optional<std::string> InsiemeFile::aggiungi(const std::filesystem::path& percorso, std::string_view dati) {
-  return aggiungi(percorso, [dati](const Ricevi& ricevi) { ricevi(dati); });
+std::optional<std::string> InsiemeFile::aggiungi(const std::filesystem::path& percorso, std::string_view dati,
+                                                 bool provvisorio) {
+  return aggiungi(percorso, [dati](const Ricevi& ricevi) { ricevi(dati); }, provvisorio);
 }
 
-std::optional<std::string> InsiemeFile::aggiungi(const std::filesystem::path& percorso, const Pezzi& pezzi) {
+std::optional<std::string> InsiemeFile::aggiungi(const std::filesystem::path& percorso, const Pezzi& pezzi,
+                                                 bool provvisorio) {
+  if (!rimandati_) rimandati_.emplace();
   const std::filesystem::path cartella = cartella_di(percorso);
   const ::mode_t permessi = permessi_per(percorso);
   // The temporary file sits beside the target, so the rename never crosses file systems.
@@ -113,9 +117,9 @@ std::optional<std::string> InsiemeFile::aggiungi(const std::filesystem::path& pe
   if (::fchmod(fd, permessi) != 0) return fallisce(errno, true);
   // The bytes reach the disk before the name does: after a power loss the name holds the old
   // file or the whole new one, never an empty one.
-  if (::fsync(fd) != 0) return fallisce(errno, true);
+  if (!provvisorio && ::fsync(fd) != 0) return fallisce(errno, true);
   if (::close(fd) != 0) return fallisce(errno, false);
-  pronti_.push_back({percorso, temporaneo});
+  pronti_.push_back({percorso, temporaneo, provvisorio});
   return std::nullopt;
 }
 
@@ -146,10 +150,12 @@ InsiemeFile::Conferma InsiemeFile::conferma() {
     }
     c.sostituiti.push_back(p.destinazione);
   }
-  // Each folder once: the renames are changes of the folder, flushed so the new names stay.
+  // Each folder once: the renames are changes of the folder, flushed so the new names stay
+  // (files that are all provisional need not stay).
   std::vector<std::filesystem::path> cartelle;
-  for (const std::filesystem::path& f : c.sostituiti) {
-    const auto cartella = cartella_di(f);
+  for (std::size_t i = 0; i < c.sostituiti.size(); ++i) {
+    if (pronti_[i].provvisorio) continue;
+    const auto cartella = cartella_di(c.sostituiti[i]);
     if (std::find(cartelle.begin(), cartelle.end(), cartella) == cartelle.end()) cartelle.push_back(cartella);
   }
   for (const auto& cartella : cartelle) {
@@ -159,6 +165,7 @@ InsiemeFile::Conferma InsiemeFile::conferma() {
     }
   }
   pronti_.clear();
+  rimandati_.reset();
   return c;
 }
 

@@ -56,9 +56,12 @@ class InsiemeFile {
   InsiemeFile& operator=(const InsiemeFile&) = delete;
 
   // Writes one file of the set to its temporary file; on failure the reason in words, and the
-  // set is dropped.
-  [[nodiscard]] std::optional<std::string> aggiungi(const std::filesystem::path& percorso, const Pezzi& pezzi);
-  [[nodiscard]] std::optional<std::string> aggiungi(const std::filesystem::path& percorso, std::string_view dati);
+  // set is dropped. A file `provvisorio` (one the run deletes again before it ends) is replaced
+  // whole like the others but not flushed: its durability would cost a disk flush for nothing.
+  [[nodiscard]] std::optional<std::string> aggiungi(const std::filesystem::path& percorso, const Pezzi& pezzi,
+                                                    bool provvisorio = false);
+  [[nodiscard]] std::optional<std::string> aggiungi(const std::filesystem::path& percorso, std::string_view dati,
+                                                    bool provvisorio = false);
 
   // Puts the set in place. On failure the reason and the file it concerns, with the files
   // replaced and those not.
@@ -76,9 +79,11 @@ class InsiemeFile {
   struct Pronto {
     std::filesystem::path destinazione;
     std::filesystem::path temporaneo;
+    bool provvisorio;
   };
   std::vector<Pronto> pronti_;
-  SegnaliRimandati rimandati_;
+  // Held from the first temporary file until the set is in place or dropped.
+  std::optional<SegnaliRimandati> rimandati_;
 };
 
 // One file written whole: a set of one.

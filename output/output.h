@@ -51,6 +51,11 @@ class Destinazione {
   [[nodiscard]] virtual std::optional<std::string> scrivi(const std::string& nome, std::string_view dati) = 0;
   // The same, the bytes handed over in pieces; by default gathered and passed to scrivi.
   [[nodiscard]] virtual std::optional<std::string> scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi);
+  // A file the run deletes again before it ends (the scenario program's two descriptions):
+  // whole like the others, but a destination on disk need not flush it.
+  [[nodiscard]] virtual std::optional<std::string> scrivi_provvisorio(const std::string& nome, std::string_view dati) {
+    return scrivi(nome, dati);
+  }
   // The set written so far put in place; on failure the reason, naming the files replaced and
   // those not. A set not confirmed is dropped.
   [[nodiscard]] virtual std::optional<std::string> conferma() { return std::nullopt; }
@@ -64,6 +69,9 @@ class CartellaSuDisco final : public Destinazione {
   explicit CartellaSuDisco(std::filesystem::path cartella) : cartella_(std::move(cartella)) {}
   std::optional<std::string> scrivi(const std::string& nome, std::string_view dati) override;
   std::optional<std::string> scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi) override;
+  std::optional<std::string> scrivi_provvisorio(const std::string& nome, std::string_view dati) override {
+    return insieme_.aggiungi(cartella_ / nome, dati, true);
+  }
   std::optional<std::string> conferma() override;
   void abbandona() override { insieme_.abbandona(); }
 
