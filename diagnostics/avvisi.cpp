@@ -205,7 +205,7 @@ void Controllo::campo_chiave(const Posto& posto, const Posto* prima, bool treno,
     }
     return;
   }
-  if (!c.righe == 0) {
+  if (c.righe != 0) {
     s.dopo_ignota = false;
     return;
   }
