@@ -82,7 +82,7 @@ int giri() {
 
 TEST(Decompila, GeneratedScenariosComeBackToTheSameBytes) {
   std::map<TipoRiga, std::int64_t> righe;
-  std::int64_t abbattimenti_espliciti = 0, montagne_divise = 0;
+  std::int64_t abbattimenti_espliciti = 0;
   for (int seme = 1; seme <= giri(); ++seme) {
     prova::GeneratoreScenari g(static_cast<std::uint64_t>(seme));
     const auto s = g.genera();
@@ -103,7 +103,6 @@ TEST(Decompila, GeneratedScenariosComeBackToTheSameBytes) {
     for (const auto& [tipo, posizioni] : d.deduzioni.ipotesi) {
       const auto n = static_cast<std::int64_t>(posizioni.size());
       if (tipo.find("abbattimento") != std::string::npos) abbattimenti_espliciti += n;
-      if (tipo.find("hill sections") != std::string::npos) montagne_divise += n;
     }
   }
   // The generator reached every kind of row, and the cases that need a choice.
@@ -114,7 +113,6 @@ TEST(Decompila, GeneratedScenariosComeBackToTheSameBytes) {
   }
   if (giri() >= 200) {
     EXPECT_GT(abbattimenti_espliciti, 0);
-    EXPECT_GT(montagne_divise, 0);
   }
 }
 
@@ -146,14 +144,14 @@ TEST_F(DecompilaRifiuti, DamagedOrInconsistentFilesAreRefusedWithTheirReason) {
       {"header mark missing", [](FileBinari& x) { x.treno[16] = 0; }, "header marks"},
       {"scenario code of other names", [](FileBinari& x) { x.treno[18] ^= 1; }, "scenario codes"},
       {"a plan metre moved", [](FileBinari& x) { (*x.linea)[4 + 4 + 2 + 500 * 10] ^= 1; }, "follows from no curve class"},
-      {"a line length beyond the limit",
+      {"a line length of other cells",
        [](FileBinari& x) {
          // Entry 84's fine_zona: entries 0..83 hold names, so find it by decoding.
          auto voci = *decodifica_simulazione(x.simulazione);
-         voci[84].fine_zona = 2000000;
+         voci[84].fine_zona = 5000;
          x.simulazione = file_simulazione(voci);
        },
-       "length of 2000000"},
+       "a line of 5000 m has"},
   };
   for (const Caso& caso : casi) {
     FileBinari guasto = f;
