@@ -141,7 +141,7 @@ void errore_di_uso(const CLI::App& percorso, const CLI::ParseError& e, const std
       }
     }
   }
-  err << nome << ": " << perche << "\n" << aiuto.make_usage(&app, nome) << "Run `" << nome
+  err << "percorso: " << (comando != nullptr ? comando->get_name() + ": " : std::string()) << perche << "\n" << aiuto.make_usage(&app, nome) << "Run `" << nome
       << " --help` for more.\n";
 }
 

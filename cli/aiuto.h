@@ -27,7 +27,7 @@ class Aiuto final : public CLI::Formatter {
   std::size_t larghezza_;
 };
 
-// A command line not understood: "percorso check: ...", with a near command or option when
+// A command line not understood: "percorso: check: ...", with a near command or option when
 // there is one, then the command's usage line. `argomenti` as given (the program's name first).
 void errore_di_uso(const CLI::App& percorso, const CLI::ParseError& e, const std::vector<std::string>& argomenti,
                    std::ostream& err);

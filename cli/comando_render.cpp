@@ -139,11 +139,11 @@ Sottocomando comando_render(CLI::App& percorso) {
   return {c, [s](std::ostream&, std::ostream& err) {
             OpzioniRendi o = s->opzioni;
             if (o.cartella_binari.empty() && (o.file_linea.empty() || o.file_treno.empty())) {
-              err << "percorso render: give LINE_FILE and TRAIN_FILE, or --binaries DIR\n";
+              err << "percorso: render: give LINE_FILE and TRAIN_FILE, or --binaries DIR\n";
               return 2;
             }
             if (auto perche = scegli_formato(s->figura, s->formato, s->uscita, o)) {
-              err << "percorso render: " << *perche << "\n";
+              err << "percorso: render: " << *perche << "\n";
               return 2;
             }
             return rendi_in_file(o, s->uscita, err);

@@ -150,9 +150,9 @@ TEST(Aiuto, ACommandLineNotUnderstoodSaysWhatAndWhatWasLikelyMeant) {
   const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> casi = {
       {{"chek", "a", "b"}, {"`chek` is not a percorso command; did you mean `check`?", "usage: percorso "}},
       {{"check", "--max-diagnostic", "3", "a", "b"},
-       {"percorso check: unknown option `--max-diagnostic` (did you mean `--max-diagnostics`?)\n",
+       {"percorso: check: unknown option `--max-diagnostic` (did you mean `--max-diagnostics`?)\n",
         "usage: percorso check "}},
-      {{"check", "a", "b", "c"}, {"percorso check: unexpected argument `c`"}},
+      {{"check", "a", "b", "c"}, {"percorso: check: unexpected argument `c`"}},
       {{"compile", "--Wero", "a", "b"}, {"did you mean `--Werror`?"}},
   };
   for (const auto& [argomenti, frasi] : casi) {
