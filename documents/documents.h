@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "documents/pacchetto.h"
 #include "documents/scrittore.h"
 
 namespace scenario {
