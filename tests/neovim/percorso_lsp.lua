@@ -1,8 +1,8 @@
--- percorso lsp in a real editor: Neovim's own LSP client (the 0.7 calls of docs/editors.md)
--- opens the exported pair, receives the decimal-comma warning at its line, gets an error after
--- an edit that breaks a station, gets hover text and completion items, and applies a quick fix.
--- Run by tests/neovim/percorso_lsp.sh with PERCORSO and CARTELLA set; quits 0 when all holds.
-local percorso = os.getenv('PERCORSO')
+-- percorso lsp in a real editor: Neovim's own LSP client, set up by editors/neovim/percorso.lua
+-- (the 0.7 set-up of docs/editors.md), opens the exported pair, receives the decimal-comma
+-- warning at its line, gets an error after an edit that breaks a station, gets hover text and
+-- completion items, and applies a quick fix. Run by tests/neovim/percorso_lsp.sh with
+-- CARTELLA set and percorso on PATH; quits 0 when all holds.
 local cartella = os.getenv('CARTELLA')
 
 local function passo(testo) io.stderr:write('ok: ' .. testo .. '\n') end
@@ -24,16 +24,18 @@ local function richiesta(buf, metodo, parametri)
 end
 
 local function prova()
-  -- The descriptions as the set-up reads them: Windows-1252, CR LF.
-  vim.o.fileencodings = 'cp1252'
+  -- The set-up takes the file for a line description, reads it as Windows-1252 with CR LF and
+  -- starts the server.
   vim.cmd('edit ' .. cartella .. '/Valdora_linea.txt')
   local linea = vim.api.nvim_get_current_buf()
-  vim.bo[linea].filetype = 'scenario-linea'
-  assert(vim.bo[linea].fileformat == 'dos', 'the line description is read with CR LF')
-  local client_id = vim.lsp.start_client({ name = 'percorso', cmd = { percorso, 'lsp' }, root_dir = cartella })
-  assert(client_id, 'percorso lsp did not start')
-  vim.lsp.buf_attach_client(linea, client_id)
-  local client = vim.lsp.get_client_by_id(client_id)
+  assert(vim.bo[linea].filetype == 'scenario-linea', 'filetype ' .. vim.bo[linea].filetype)
+  assert(vim.bo[linea].fileencoding == 'cp1252', 'fileencoding ' .. vim.bo[linea].fileencoding)
+  assert(vim.bo[linea].fileformat == 'dos', 'fileformat ' .. vim.bo[linea].fileformat)
+  local client
+  attendi('the client', function()
+    for _, c in pairs(vim.lsp.buf_get_clients(linea)) do client = c end
+    return client ~= nil and client.initialized
+  end)
 
   -- The exported scenario's own warning: `pendenza,  1250,   -4,5`, line 115.
   attendi('the decimal-comma warning', function() return con_codice(linea, 'decimal-comma') ~= nil end)
@@ -46,9 +48,8 @@ local function prova()
   -- The train description: a station moved off the 50 m grid is an error.
   vim.cmd('edit ' .. cartella .. '/Valdora_Tarvo-.txt')
   local treno = vim.api.nvim_get_current_buf()
-  vim.bo[treno].filetype = 'scenario-treno'
-  vim.lsp.buf_attach_client(treno, client_id)
-  attendi('the first check of the train description', function() return client.attached_buffers[treno] end)
+  assert(vim.bo[treno].filetype == 'scenario-treno', 'filetype ' .. vim.bo[treno].filetype)
+  attendi('the train description to be attached', function() return client.attached_buffers[treno] end)
   local righe = vim.api.nvim_buf_get_lines(treno, 0, -1, true)
   local riga
   for i, r in ipairs(righe) do
@@ -89,7 +90,7 @@ local function prova()
   attendi('the warning to go', function() return con_codice(linea, 'decimal-comma') == nil end)
   passo('quick fix "' .. azioni[1].title .. '" applied; the warning is gone')
 
-  vim.lsp.stop_client(client_id)
+  vim.lsp.stop_client(client.id)
 end
 
 local riuscita, errore = pcall(prova)

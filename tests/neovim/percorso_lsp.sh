@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs tests/neovim/percorso_lsp.lua in a headless Neovim on the exported scenario pair.
+# Runs tests/neovim/percorso_lsp.lua in a headless Neovim set up by editors/neovim/percorso.lua,
+# on the exported scenario pair.
 # Exit status 77 (skipped, with Neovim's own message) when Neovim cannot start here.
 set -euo pipefail
 percorso="$1"
@@ -12,5 +13,5 @@ nvim --version | head -n 1
 cartella=$(mktemp -d)
 trap 'rm -rf "$cartella"' EXIT
 "$percorso" export -o "$cartella" >/dev/null
-PERCORSO="$percorso" CARTELLA="$cartella" HOME="$cartella" XDG_STATE_HOME="$cartella" \
-  timeout 120 nvim --headless --clean -c "luafile $qui/percorso_lsp.lua"
+PATH="$(dirname "$percorso"):$PATH" CARTELLA="$cartella" HOME="$cartella" XDG_STATE_HOME="$cartella" \
+  timeout 120 nvim --headless --clean -u "$qui/../../editors/neovim/percorso.lua" -c "luafile $qui/percorso_lsp.lua"
