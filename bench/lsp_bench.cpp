@@ -1,7 +1,7 @@
 // `percorso lsp`: the diagnostics after one keystroke in the line description, with its train
 // description open too (an edit to the line refreshes both). Each iteration is the change
 // message, the check of the pair and the two publications, as the server does them once the
-// editor has been quiet for `attesa_analisi` (30 ms, not counted here).
+// editor has been quiet for `attesa_analisi` (20 ms, not counted here).
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 

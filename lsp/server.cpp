@@ -2,10 +2,6 @@
 // diagnostics published for them.
 #include "lsp/server.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <ostream>
 #include <tuple>
 
@@ -30,10 +26,11 @@ constexpr int non_inizializzato = -32002;
 constexpr int gravita_errore = 1;
 constexpr int gravita_avviso = 2;
 
+// A character's number as Unicode writes it: U+0151, U+1F682.
 std::string esadecimale(char32_t u) {
   static constexpr char cifre[] = "0123456789ABCDEF";
   std::string s;
-  for (int shift = u > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) s += cifre[(u >> shift) & 0xF];
+  for (; u != 0 || s.size() < 4; u >>= 4) s.insert(s.begin(), cifre[u & 0xF]);
   return "U+" + s;
 }
 
@@ -319,43 +316,6 @@ Server::json Server::in_lsp(const Diagnostica& g, const Documento& d) const {
   }
   if (!note.empty()) j["relatedInformation"] = std::move(note);
   return j;
-}
-
-// --- the loop ------------------------------------------------------------------------------------------
-
-int esegui_lsp(int ingresso, std::ostream& out, std::ostream& log, const RiferimentoLsp& riferimento) {
-  Server server(out, log, riferimento);
-  LettoreMessaggi lettore;
-  std::string blocco(std::size_t{1} << 16, '\0');
-  for (;;) {
-    pollfd attesa{ingresso, POLLIN, 0};
-    const int timeout = server.in_attesa() ? static_cast<int>(attesa_analisi.count()) : -1;
-    const int pronti = ::poll(&attesa, 1, timeout);
-    if (pronti < 0) {
-      if (errno == EINTR) continue;
-      log << "percorso lsp: cannot wait for the editor's messages\n";
-      return 1;
-    }
-    if (pronti == 0) {
-      server.analizza();  // the editor has been quiet long enough
-      continue;
-    }
-    const ssize_t n = ::read(ingresso, blocco.data(), blocco.size());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) {
-      log << "percorso lsp: the editor closed the connection without `exit`\n";
-      return 1;
-    }
-    lettore.aggiungi(std::string_view(blocco.data(), static_cast<std::size_t>(n)));
-    while (auto pezzo = lettore.prossimo()) {
-      if (!pezzo->guasto.empty()) {
-        server.cornice_guasta(pezzo->guasto);
-      } else {
-        server.ricevi(pezzo->corpo);
-      }
-      if (const auto fine = server.uscita()) return *fine;
-    }
-  }
 }
 
 }  // namespace scenario

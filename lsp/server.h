@@ -26,7 +26,9 @@ namespace scenario {
 
 // How long the server waits after a change before it checks: keystrokes closer than this are
 // checked together.
-inline constexpr std::chrono::milliseconds attesa_analisi{30};
+inline constexpr std::chrono::milliseconds attesa_analisi{20};
+// The longest a change waits while messages keep coming without a pause.
+inline constexpr std::chrono::milliseconds attesa_massima{300};
 
 // A message whose parameters are not what the protocol says: the request gets InvalidParams.
 struct ParametriInvalidi : std::runtime_error {
