@@ -19,7 +19,7 @@ void controlla_uscita(const std::string& uscita) {
   while (auto p = l.prossimo()) {
     if (!p->guasto.empty()) std::abort();
     const nlohmann::json m = nlohmann::json::parse(p->corpo, nullptr, false);
-    if (!m.is_object() || m["jsonrpc"] != "2.0" || (!m.contains("id") && !m.contains("method"))) std::abort();
+    if (!m.is_object() || m.value("jsonrpc", "") != "2.0" || (!m.contains("id") && !m.contains("method"))) std::abort();
     fine = uscita.find("\r\n\r\n", fine) + 4 + p->corpo.size();
   }
   if (fine != uscita.size()) std::abort();

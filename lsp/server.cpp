@@ -2,6 +2,7 @@
 // diagnostics published for them.
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <ostream>
 #include <tuple>
 
@@ -38,7 +39,14 @@ std::string esadecimale(char32_t u) {
 
 std::int64_t intero(const nlohmann::json& j) {
   if (j.is_number_integer()) return j.get<std::int64_t>();
-  throw ParametriInvalidi("expected a whole number, got " + j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  throw ParametriInvalidi(std::string("expected a whole number, got a ") + j.type_name());
+}
+
+const nlohmann::json& membro(const nlohmann::json& j, std::string_view chiave) {
+  static const nlohmann::json nulla;  // never changed: what a missing member reads as
+  if (!j.is_object()) return nulla;
+  const auto it = j.find(chiave);
+  return it == j.end() ? nulla : *it;
 }
 
 Posizione posizione_di(const nlohmann::json& j) { return {intero(j.at("line")), intero(j.at("character"))}; }
@@ -69,19 +77,21 @@ void Server::ricevi(std::string_view corpo) {
     errore(nullptr, errore_rpc::analisi, "the message is not JSON");
     return;
   }
+  // Nothing of the message is copied until it is known to be small: a body may nest deeply.
   const bool con_id = m.is_object() && m.contains("id");
-  const json id = con_id ? m["id"] : json(nullptr);
-  if (!m.is_object() || (con_id && !id.is_number_integer() && !id.is_string())) {
+  const json& id_letto = membro(m, "id");
+  if (!m.is_object() || (con_id && !id_letto.is_number_integer() && !id_letto.is_string())) {
     errore(nullptr, errore_rpc::richiesta_invalida, "expected a request or a notification object");
     return;
   }
+  const json id = id_letto;
   const auto metodo = m.find("method");
   if (metodo == m.end()) return;  // an answer to a request the server never sends
   if (!metodo->is_string()) {
     if (con_id) errore(id, errore_rpc::richiesta_invalida, "the method is not a string");
     return;
   }
-  const json parametri = m.value("params", json::object());
+  const json& parametri = membro(m, "params");
   try {
     if (con_id) {
       richiesta(id, *metodo, parametri);
@@ -158,26 +168,18 @@ void Server::notifica(const std::string& metodo, const json& p) {
 }
 
 Server::json Server::inizializza(const json& p) {
-  const json capacita = p.value("capabilities", json::object());
+  const json& capacita = membro(p, "capabilities");
   // UTF-8 columns when the editor offers them, in the protocol's own words or in the older
   // `offsetEncoding`; UTF-16 otherwise, the protocol's default.
   auto offre_utf8 = [](const json& elenco) {
-    if (!elenco.is_array()) return false;
-    for (const json& e : elenco) {
-      if (e == "utf-8") return true;
-    }
-    return false;
+    return elenco.is_array() && std::any_of(elenco.begin(), elenco.end(), [](const json& e) { return e == "utf-8"; });
   };
-  const json generale = capacita.value("general", json::object());
-  if (offre_utf8(generale.value("positionEncodings", json::array())) ||
-      offre_utf8(capacita.value("offsetEncoding", json::array()))) {
+  if (offre_utf8(membro(membro(capacita, "general"), "positionEncodings")) || offre_utf8(membro(capacita, "offsetEncoding"))) {
     codifica_ = Codifica::utf8;
   }
-  const json documento = capacita.value("textDocument", json::object());
-  snippet_ = documento.value("completion", json::object())
-                 .value("completionItem", json::object())
-                 .value("snippetSupport", false);
-  gerarchia_ = documento.value("documentSymbol", json::object()).value("hierarchicalDocumentSymbolSupport", false);
+  const json& documento = membro(capacita, "textDocument");
+  snippet_ = membro(membro(membro(documento, "completion"), "completionItem"), "snippetSupport") == true;
+  gerarchia_ = membro(membro(documento, "documentSymbol"), "hierarchicalDocumentSymbolSupport") == true;
   const std::string codifica = codifica_ == Codifica::utf8 ? "utf-8" : "utf-16";
   return {{"capabilities",
            {{"positionEncoding", codifica},

@@ -39,6 +39,8 @@ struct ParametriInvalidi : std::runtime_error {
 [[nodiscard]] std::int64_t intero(const nlohmann::json& j);
 // A position of the protocol.
 [[nodiscard]] Posizione posizione_di(const nlohmann::json& j);
+// A member of an object, read without a copy; null when it is missing or `j` is no object.
+[[nodiscard]] const nlohmann::json& membro(const nlohmann::json& j, std::string_view chiave);
 
 class Server {
  public:

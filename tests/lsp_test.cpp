@@ -430,6 +430,13 @@ TEST_F(Lsp, TheWireIsRobustAndTheSessionEndsAsTheProtocolSays) {
     EXPECT_EQ(m[1]["error"]["code"], -32600);
     EXPECT_EQ(s.richiesta("textDocument/definition", Sessione::doc(treno()))["error"]["code"], -32601);
     EXPECT_EQ(s.richiesta("textDocument/hover", json::object())["error"]["code"], -32602);
+    // Parameters nested a million deep are read without a copy, and refused.
+    s.crudo(R"({"jsonrpc": "2.0", "id": "fondo", "method": "textDocument/hover", "params": )" + std::string(1000000, '[') +
+            std::string(1000000, ']') + "}");
+    m = s.messaggi();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0]["id"], "fondo");
+    EXPECT_EQ(m[0]["error"]["code"], -32602);
     // A file the server does not know: an empty answer.
     EXPECT_TRUE(s.richiesta("textDocument/hover", {{"textDocument", {{"uri", "file:///nessuno_linea.txt"}}}, {"position", Sessione::punto(0, 0)}})["result"].is_null());
     EXPECT_EQ(s.richiesta("textDocument/documentSymbol", Sessione::doc("/nessuno_linea.txt"))["result"], json::array());
