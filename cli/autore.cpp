@@ -35,7 +35,7 @@ std::string in_cp1252(std::string_view utf8) {
 }
 
 Diagnostica errore_di(Id id, std::optional<std::int32_t> codice, Luogo l, std::string_view messaggio) {
-  return {Gravita::errore, id, codice, std::move(l), in_cp1252(messaggio), {}};
+  return {Gravita::errore, id, codice, std::move(l), in_cp1252(messaggio), {}, {}};
 }
 
 }  // namespace
@@ -106,6 +106,15 @@ nlohmann::json in_json(std::span<const Diagnostica> diagnostiche) {
       luogo(k, n.luogo);
       k["message"] = utf8_da_cp1252(n.messaggio);
       j["notes"].push_back(std::move(k));
+    }
+    // The edits that mend it, where the check knows them: columns in the file's bytes.
+    j["fixes"] = nlohmann::json::array();
+    for (const Correzione& c : g.correzioni) {
+      nlohmann::json k;
+      luogo(k, c.luogo);
+      k["end_column"] = c.luogo.colonna_fine;
+      k["text"] = utf8_da_cp1252(c.testo);
+      j["fixes"].push_back(std::move(k));
     }
     tutte.push_back(std::move(j));
   }

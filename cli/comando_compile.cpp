@@ -106,7 +106,7 @@ int stato_della_compilazione(const OpzioniCompila& o, const Modello& m, const Es
   int stato = 0;
   if (m.codice_errore != 0) {
     stato = 1;
-    const Diagnostica g{Gravita::errore, id_del_codice(m.codice_errore), m.codice_errore, esito.esito.luogo(), parole_errore(m), {}};
+    const Diagnostica g{Gravita::errore, id_del_codice(m.codice_errore), m.codice_errore, esito.esito.luogo(), parole_errore(m), {}, {}};
     mostra_diagnostiche(err, std::span(&g, 1), d, false);
   }
   if (esito.rapporto != 0) {

@@ -27,6 +27,7 @@ int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out
       comando_decompile(app),
       comando_explain(app),
       comando_package(app),
+      comando_lsp(app),
   };
 
   // Set after the subcommands, which would otherwise take it over as their own.

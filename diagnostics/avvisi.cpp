@@ -349,6 +349,8 @@ void Controllo::campo_non_riga(const Posto& posto, const Posto* prima, bool tren
                                   ": a comma always ends a field, so the value is " + tra_apici(v.testo) + " and " +
                                   tra_apici(t) + " is read as a field of its own");
       nota(g, qui, "this field is passed over");
+      // The comma and the digits after it go: the row then says the value it is read as.
+      g.correzioni.push_back({{qui.file, v.linea, v.colonna_fine, c.c.colonna_fine}, {}});
       s.dopo_ignota = true;
       return;
     }
@@ -400,8 +402,15 @@ void Controllo::campo_non_riga(const Posto& posto, const Posto* prima, bool tren
   }
   std::string messaggio = "unknown keyword " + tra_apici(t) + ": the field is no row of the " +
                           (treno ? "train" : "line") + " description and is passed over";
-  if (const auto p = forse(t, treno)) messaggio += "; did you mean " + tra_apici(*p) + "?";
-  avviso(Id::unknown_keyword, qui, messaggio);
+  const auto p = forse(t, treno);
+  if (p) messaggio += "; did you mean " + tra_apici(*p) + "?";
+  Diagnostica& g = avviso(Id::unknown_keyword, qui, messaggio);
+  if (p) {
+    // The keyword meant takes the place of the field's text, its blanks around it kept.
+    const auto prima_del_testo = static_cast<std::int32_t>(c.c.testo.find_first_not_of(" \t"));
+    const std::int32_t da = c.c.colonna + prima_del_testo;
+    g.correzioni.push_back({{qui.file, qui.linea, da, da + static_cast<std::int32_t>(t.size())}, *p});
+  }
 }
 
 // Rows taken from fields that are not written as their keyword.
@@ -479,14 +488,30 @@ void Controllo::a_capo(const RigaVista& r) {
                                   tra_apici(senza_spazi(r.campi[i].testo)) +
                                   ", the keyword of the next row, which is lost; give the row all its fields");
       nota(g, luogo_valore(r, i), "this row is read as that field, not as a row");
+      g.correzioni.push_back(campi_mancanti(r, i));
       return;
     }
     Diagnostica& g = avviso(Id::row_spans_lines, luogo_chiave(r),
                             "the " + std::string(r.tipo->nome) + " is short of fields on its line: " + nome_campo(r, i) +
                                 " is taken from line " + n(r.campi[i].linea));
     nota(g, luogo_valore(r, i), "this field is read as field " + n(static_cast<std::int64_t>(i) + 2) + " of the row");
+    g.correzioni.push_back(campi_mancanti(r, i));
     return;
   }
+}
+
+// The fields a row lacks on its own line, from field `da` on, added where its last field on
+// that line ends: 0 for a number, the field's name for a text, for the author to change.
+Correzione Controllo::campi_mancanti(const RigaVista& r, std::size_t da) const {
+  const CampoLetto& ultimo = da > 0 ? r.campi[da - 1] : r.chiave;
+  std::string testo;
+  for (std::size_t i = da; i < r.tipo->campi.size(); ++i) {
+    const CampoRiga& f = r.tipo->campi[i];
+    testo += ", " + (f.larghezza == Larghezza::testo ? std::string(f.nome) : std::string("0"));
+  }
+  Luogo l = luogo(ultimo, r.treno);
+  l.colonna = l.colonna_fine;
+  return {std::move(l), std::move(testo)};
 }
 
 bool Controllo::parola_di_riga(std::string_view campo, bool treno) const {
@@ -552,10 +577,11 @@ void Controllo::posizione(const RigaVista& r) {
   if (!r.tipo->posizionale || r.numeri.empty() || !r.numeri[0]) return;
   const std::int64_t p = *r.numeri[0];
   if (p % metri_cella != 0 && !r.di(TipoRiga::stazione)) {
-    avviso(Id::precision_lost, luogo_valore(r, 0),
-           nome_campo(r, 0) + " is " + tra_apici(testo_di(r, 0)) +
-               ": rows take effect in whole 50 m cells, so it is placed as if at " +
-               n(arrotonda(p, metri_cella) * metri_cella) + " m");
+    const std::string come = n(arrotonda(p, metri_cella) * metri_cella);
+    Diagnostica& g = avviso(Id::precision_lost, luogo_valore(r, 0),
+                            nome_campo(r, 0) + " is " + tra_apici(testo_di(r, 0)) +
+                                ": rows take effect in whole 50 m cells, so it is placed as if at " + come + " m");
+    g.correzioni.push_back({luogo_valore(r, 0), come});
   }
   if (lunghezza_ != nullptr && p > lunghezza_linea() && !senza_lunghezza_) {
     Diagnostica& g = avviso(Id::beyond_line_end, luogo_valore(r, 0),

@@ -249,6 +249,7 @@ void Controllo::limita() {
                           tra_apici(nome_id(g.id)) + " " + (g.gravita == Gravita::errore ? "errors" : "warnings") +
                           " after the first " + n(static_cast<std::int64_t>(o_.massimo_per_id)) +
                           ", not shown (--max-diagnostics sets how many)",
+                      {},
                       {}}});
   }
   std::sort(conti.begin(), conti.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -236,10 +236,10 @@ class Controllo {
   // Reporting.
   // Past the limit of one id, a diagnostic is counted and not kept (it goes into `scarto_`).
   Diagnostica& errore(Id id, std::optional<std::int32_t> codice, Luogo l, std::string messaggio) {
-    return tieni({Gravita::errore, id, codice, std::move(l), std::move(messaggio), {}});
+    return tieni({Gravita::errore, id, codice, std::move(l), std::move(messaggio), {}, {}});
   }
   Diagnostica& avviso(Id id, Luogo l, std::string messaggio) {
-    return tieni({Gravita::avviso, id, std::nullopt, std::move(l), std::move(messaggio), {}});
+    return tieni({Gravita::avviso, id, std::nullopt, std::move(l), std::move(messaggio), {}, {}});
   }
   Diagnostica& tieni(Diagnostica g) {
     if (g.gravita == Gravita::avviso && dopo_binario(g.luogo)) {
@@ -353,6 +353,7 @@ class Controllo {
   void parole_scritte_altrimenti();
   void righe();
   void a_capo(const RigaVista& r);
+  Correzione campi_mancanti(const RigaVista& r, std::size_t da) const;
   bool parola_di_riga(std::string_view campo, bool treno) const;
   void valori_e_regole(const RigaVista& r);
   void posizione(const RigaVista& r);

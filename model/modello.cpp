@@ -26,6 +26,16 @@ bool fuori_percorso(const Modello& m, std::int64_t posizione, std::int64_t margi
   return posizione + margine > std::int64_t{metri_cella} * m.ultima_cella;
 }
 
+std::int64_t progressiva(const std::array<Voce, numero_voci>& voci, std::int64_t posizione) {
+  const Voce* in_uso = nullptr;
+  for (int i = voce_progressiva_tre; i <= voce_progressiva_uno; ++i) {
+    const Voce& v = voci[static_cast<std::size_t>(i)];
+    if (v.inizio_zona == 0 && v.fine_zona == 0 && v.posizione_m == 0) continue;
+    if (v.inizio_zona <= posizione && (in_uso == nullptr || v.inizio_zona > in_uso->inizio_zona)) in_uso = &v;
+  }
+  return posizione + (in_uso != nullptr ? in_uso->fine_zona : 0);
+}
+
 void azzera_voci(Modello& m) {
   m.codice_errore = codice::nessuno;
   for (Voce& v : m.voci) v = Voce{};

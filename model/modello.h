@@ -212,6 +212,10 @@ inline constexpr std::int64_t margine_riga = 100;
 inline constexpr std::int64_t margine_stazione = 800;
 [[nodiscard]] bool fuori_percorso(const Modello& m, std::int64_t posizione, std::int64_t margine);
 
+// The chainage at a position: the position plus the offset of the chainage entry in use
+// (`voci` 81..83) that starts last at or before it; the position itself where none does.
+[[nodiscard]] std::int64_t progressiva(const std::array<Voce, numero_voci>& voci, std::int64_t posizione);
+
 // Clears the error code (the position stays) and every entry of `voci`, in index order.
 void azzera_voci(Modello& m);
 
