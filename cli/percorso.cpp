@@ -26,6 +26,7 @@ int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out
       comando_render(app),
       comando_decompile(app),
       comando_explain(app),
+      comando_documents(app),
   };
 
   // Set after the subcommands, which would otherwise take it over as their own.
