@@ -213,6 +213,32 @@ TEST(ModuliAltroScenario, TheSheetTakesTheStationsTimesToTheHalfMinute) {
   EXPECT_EQ(r[42], " |Rango V.Max :    |Massa Frenata : 120%  |Loc               |RS 4 codici         |   ");
 }
 
+TEST(ModuliAltroScenario, MoreStationsThanTheFormsHoldMakeTheSheetLongerAndSaySo) {
+  // 70 stations 1000 m apart: 69 ruled rows before the destination; in the strips, which hold
+  // 67 rows, the 70 stations (one in both) and the train's limit at 0 m.
+  const std::string linea = "[generale]\r\nlunghezza percorso,    75000\r\n[fine]\r\n";
+  std::string treno = "[generale]\r\nvelocita,   0,   100\r\n[stazioni]\r\n";
+  for (int i = 0; i < 70; ++i) {
+    treno += "stazione,  " + std::to_string(1000 + 1000 * i) + ", 24,  100,  0, 0, 0,  0,0,0,  4,1,1,  0,  0, 0, 0,  S" +
+             std::to_string(i + 1) + "\r\n";
+  }
+  treno += "[fine]\r\n";
+  std::string perche;
+  const auto m = moduli(descrizioni(linea, treno), "Lunga", "Treno", DatiModuli{}, perche);
+  ASSERT_TRUE(m.has_value()) << perche;
+  const auto r = righe_di(m->scheda);
+  EXPECT_EQ(r.size(), 215u + (69 - 25) + (72 - 67));
+  EXPECT_EQ(r[11 + 68].substr(0, 30), " |_69_|_______|_______|_S69___");
+  EXPECT_EQ(r[11 + 69].substr(0, 30), " | 70 |       |       | S70   ");
+  // The rows beyond the form are shared by the two strips, each of which says so.
+  ASSERT_EQ(m->avvisi.size(), 3u);
+  EXPECT_EQ(m->avvisi[0], "the timetable has 69 stops before the destination, more than the form's 25 rows: the sheet is "
+                          "longer than the form");
+  EXPECT_EQ(m->avvisi[1].rfind("the first speed strip needs 34 rows for its stations and changes of speed", 0), 0u)
+      << m->avvisi[1];
+  EXPECT_EQ(m->avvisi[2].rfind("the second speed strip needs 38 rows", 0), 0u) << m->avvisi[2];
+}
+
 // --- the header file ----------------------------------------------------------------------------------
 
 TEST(DatiModuli, AHeaderFileGivesItsValuesInTheSheetsShape) {
