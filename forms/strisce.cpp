@@ -226,12 +226,10 @@ std::optional<std::size_t> taglio(const std::vector<Riga>& righe) {
     if (righe[i].genere == Genere::stazione) stazioni.push_back(i);
   }
   if (stazioni.empty()) return std::nullopt;
-  std::vector<std::size_t> candidati(stazioni.begin(), stazioni.end());
-  if (stazioni.size() >= 3) {
-    candidati.assign(stazioni.begin() + 1, stazioni.end() - 1);
-  } else {
-    candidati = {stazioni.back()};
-  }
+  // With fewer than three stations the first strip takes the whole line.
+  const std::vector<std::size_t> candidati =
+      stazioni.size() >= 3 ? std::vector<std::size_t>(stazioni.begin() + 1, stazioni.end() - 1)
+                           : std::vector<std::size_t>{stazioni.back()};
   std::size_t migliore = candidati.front();
   for (std::size_t k : candidati) {
     if (costo(righe, k) < costo(righe, migliore)) migliore = k;
