@@ -26,6 +26,7 @@ int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out
       comando_render(app),
       comando_decompile(app),
       comando_explain(app),
+      comando_documents(app),
       comando_package(app),
       comando_lsp(app),
   };
