@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "documents/documents.h"
+#include "files/files.h"
 #include "model/errori.h"
 
 namespace scenario {
@@ -146,6 +147,26 @@ std::optional<std::string> crea_cartella(const std::filesystem::path& cartella) 
   }
   std::filesystem::create_directories(cartella, ec);
   if (ec) return "cannot create the folder " + cartella.string() + ": " + ec.message();
+  return std::nullopt;
+}
+
+// The header values from the header file, or none given. On failure says why on `err` and
+// gives the exit status: 2 when the file cannot be read, 1 when it holds a mistake.
+std::optional<int> leggi_intestazione(const std::optional<std::filesystem::path>& intestazione, DatiModuli& dati,
+                                      std::ostream& err) {
+  if (!intestazione) return std::nullopt;
+  const FileLetto letto = leggi_intero(*intestazione, massimo_intestazione);
+  if (!letto.dati) {
+    err << "percorso: error: cannot read " << intestazione->string() << ": " << letto.perche << "\n";
+    return 2;
+  }
+  std::string perche;
+  auto d = leggi_dati_moduli(*letto.dati, intestazione->string(), perche);
+  if (!d) {
+    err << "percorso: error: " << perche << "\n";
+    return 1;
+  }
+  dati = std::move(*d);
   return std::nullopt;
 }
 

@@ -24,25 +24,6 @@ struct OpzioniDocumenti {
   bool forza = false;
 };
 
-// The header values from the header file, or none given. On failure says why on `err` and
-// gives the exit status: 2 when the file cannot be read, 1 when it holds a mistake.
-std::optional<int> leggi_intestazione(const OpzioniDocumenti& o, DatiModuli& dati, std::ostream& err) {
-  if (!o.intestazione) return std::nullopt;
-  const FileLetto letto = leggi_intero(*o.intestazione, massimo_intestazione);
-  if (!letto.dati) {
-    err << "percorso: error: cannot read " << o.intestazione->string() << ": " << letto.perche << "\n";
-    return 2;
-  }
-  std::string perche;
-  auto d = leggi_dati_moduli(*letto.dati, o.intestazione->string(), perche);
-  if (!d) {
-    err << "percorso: error: " << perche << "\n";
-    return 1;
-  }
-  dati = std::move(*d);
-  return std::nullopt;
-}
-
 // Writes the set into the output folder, under its lock; an output that is one of the inputs
 // is refused before anything is written. On failure says why and gives the exit status.
 std::optional<int> scrivi(const OpzioniDocumenti& o, const std::vector<std::pair<std::string, const std::string*>>& file,
@@ -94,7 +75,7 @@ int documenti(const OpzioniDocumenti& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
   DatiModuli dati;
-  if (const auto stato = leggi_intestazione(o, dati, err)) return *stato;
+  if (const auto stato = leggi_intestazione(o.intestazione, dati, err)) return *stato;
   for (const std::string& n : in->note) err << "percorso: note: " << utf8_da_cp1252(n) << "\n";
   const Descrizioni& d = in->descrizioni;
   const std::vector<Diagnostica> diagnostiche = controlla(d, {in->percorso, in->treno, 1, massimo_diagnostiche});

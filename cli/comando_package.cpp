@@ -2,6 +2,7 @@
 // built (for Linux or Windows), with the author's scenario appended: the names, the two
 // descriptions and the three printed documents, checked by a trailer. It runs exactly as the
 // scenario program runs, with that scenario in place of the embedded one. No compiler needed.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <ostream>
@@ -24,6 +25,7 @@ struct OpzioniPacchetto {
   std::filesystem::path file_treno;
   std::filesystem::path uscita;
   std::array<std::filesystem::path, 3> stampati;  // notes, slowdown order, timetable sheet; empty: made from the data
+  std::optional<std::filesystem::path> intestazione;  // the header values of the documents made
   std::optional<std::string> percorso;
   std::optional<std::string> treno;
   std::string bersaglio;  // "linux", "windows"; empty: the kind of the program started from
@@ -87,14 +89,14 @@ std::optional<std::string> immagine_base(const OpzioniPacchetto& o, std::ostream
   return letto.dati->substr(0, static_cast<std::size_t>(immagine->lunghezza));
 }
 
-// The three printed documents: each as given, byte for byte.
-std::optional<std::array<std::string, 3>> stampati(const OpzioniPacchetto& o, std::ostream& err) {
+// The three printed documents: each as given, byte for byte, or made from the data and the
+// header values. Nothing after saying why on `err`, with the exit status in `stato`.
+std::optional<std::array<std::string, 3>> stampati(const OpzioniPacchetto& o, const Ingressi& in, int& stato,
+                                                   std::ostream& err) {
   std::array<std::string, 3> testi;
+  stato = 2;
   for (std::size_t i = 0; i < testi.size(); ++i) {
-    if (o.stampati[i].empty()) {
-      err << "percorso: no " << nomi_stampati[i] << " given\n";
-      return std::nullopt;
-    }
+    if (o.stampati[i].empty()) continue;
     const FileLetto letto = leggi_intero(o.stampati[i], massimo_stampato);
     if (!letto.dati) {
       err << "percorso: cannot read the " << nomi_stampati[i] << ", " << o.stampati[i].string() << ": " << letto.perche
@@ -103,12 +105,31 @@ std::optional<std::array<std::string, 3>> stampati(const OpzioniPacchetto& o, st
     }
     testi[i] = *letto.dati;
   }
+  if (std::none_of(o.stampati.begin(), o.stampati.end(), [](const auto& p) { return p.empty(); })) return testi;
+  DatiModuli dati;
+  if (const auto s = leggi_intestazione(o.intestazione, dati, err)) {
+    stato = *s;
+    return std::nullopt;
+  }
+  std::string perche;
+  const auto fatti = moduli(in.descrizioni, in.percorso, in.treno, dati, perche);
+  if (!fatti) {
+    err << "percorso: error: the printed documents cannot be made: " << utf8_da_cp1252(perche) << "\n";
+    stato = 1;
+    return std::nullopt;
+  }
+  for (const std::string& a : fatti->avvisi) err << "percorso: note: " << utf8_da_cp1252(a) << "\n";
+  const std::array<const std::string*, 3> da_dati{&fatti->note, &fatti->rallentamenti, &fatti->scheda};
+  for (std::size_t i = 0; i < testi.size(); ++i) {
+    if (o.stampati[i].empty()) testi[i] = *da_dati[i];
+  }
   return testi;
 }
 
 // An output that is one of the inputs, or the program started from, would be overwritten.
 std::optional<std::filesystem::path> uscita_su_ingresso(const OpzioniPacchetto& o) {
   std::vector<std::filesystem::path> ingressi{o.file_linea, o.file_treno, programma_base(o)};
+  if (o.intestazione) ingressi.push_back(*o.intestazione);
   for (const auto& s : o.stampati) {
     if (!s.empty()) ingressi.push_back(s);
   }
@@ -149,8 +170,9 @@ int impacchetta(const OpzioniPacchetto& o, std::ostream& out, std::ostream& err)
   }
   const auto immagine = immagine_base(o, err);
   if (!immagine) return 2;
-  const auto documenti = stampati(o, err);
-  if (!documenti) return 2;
+  int stato = 0;
+  const auto documenti = stampati(o, *in, stato, err);
+  if (!documenti) return stato;
 
   ScenarioPortato s{in->percorso, in->treno, {*d.linea.testo, *d.treno.testo, (*documenti)[0], (*documenti)[1], (*documenti)[2]}};
   const std::string coda = coda_pacchetto(s, immagine->size());
@@ -182,9 +204,15 @@ Sottocomando comando_package(CLI::App& percorso) {
   c->add_option("LINE_FILE", o->file_linea, "The line description")->required();
   c->add_option("TRAIN_FILE", o->file_treno, "The train description")->required();
   c->add_option("-o,--output", o->uscita, "The program file to write")->required();
-  c->add_option("--notes", o->stampati[0], "The notes, carried byte for byte");
-  c->add_option("--slowdowns", o->stampati[1], "The slowdown order, carried byte for byte");
-  c->add_option("--sheet", o->stampati[2], "The timetable sheet, carried byte for byte");
+  c->add_option("--notes", o->stampati[0], "The notes, carried byte for byte (default: made from the data)");
+  c->add_option("--slowdowns", o->stampati[1],
+                "The slowdown order, carried byte for byte (default: made from the train's slowdown rows)");
+  c->add_option("--sheet", o->stampati[2],
+                "The timetable sheet, carried byte for byte (default: made from the stations, boards and the header "
+                "values)");
+  c->add_option("--header", o->intestazione,
+                "The header values of the documents made from the data: `key = value` lines (see `percorso "
+                "documents --help`)");
   c->add_option("--route", o->percorso, "Route name (default: from the inputs' names, else the embedded one)");
   c->add_option("--train", o->treno, "Train name (default: from the inputs' names, else the embedded one)");
   c->add_option("--target", o->bersaglio, "The players' system: linux or windows (default: the kind of --stub)")
@@ -198,7 +226,7 @@ Sottocomando comando_package(CLI::App& percorso) {
                 "Show at most N diagnostics of one id, and count the rest (default 100; 0: show all)");
   c->footer(
       "Examples:\n"
-      "  percorso package Monte_linea.txt Monte_Diretto-.txt -o Monte_Diretto\n"
+      "  percorso package Monte_linea.txt Monte_Diretto-.txt -o Monte_Diretto --header intestazione.txt\n"
       "  percorso package Monte_linea.txt Monte_Diretto-.txt --target windows -o Monte_Diretto.exe --notes note.txt");
   return {c, [o](std::ostream& out, std::ostream& err) { return impacchetta(*o, out, err); }};
 }

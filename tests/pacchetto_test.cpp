@@ -153,6 +153,35 @@ TEST_F(Pacchettizza, ThePackagedProgramWritesTheAuthorsScenarioAndCompilesIt) {
   EXPECT_TRUE(std::filesystem::exists(ancora / "Colle_linea.dat"));
 }
 
+// Without the author's documents the program carries those made from the data, the same as
+// `percorso documents` writes.
+TEST_F(Pacchettizza, DocumentsNotGivenAreMadeFromTheData) {
+  CartellaTemporanea gioco, fatti;
+  prova::scrivi_file(dir / "intestazione.txt", "numero treno = 2741\nclassifica = IC\n");
+  const std::vector<std::string> intestazione{"--header", (dir / "intestazione.txt").string()};
+  auto con = [&](std::vector<std::string> a) {
+    a.insert(a.end(), intestazione.begin(), intestazione.end());
+    return a;
+  };
+  ASSERT_EQ(pacchetto(con({"-o", (gioco / "Monte").string(), "--notes", (dir / "note.txt").string()})).stato, 0);
+  ASSERT_EQ(prova::percorso(con({"documents", (dir / "Monte_linea.txt").string(), (dir / "Monte_Diretto-.txt").string(),
+                                 "-o", fatti().string()}))
+                .stato,
+            0);
+  ASSERT_EQ(prova::esegui("env -u DISPLAY ./Monte", gioco()).stato, 0);
+  EXPECT_EQ(prova::leggi_file(gioco / "Monte_Diretto_note.txt"), prova::leggi_file(dir / "note.txt"));
+  for (const std::string f : {"Monte_Diretto_rallentamenti.txt", "Monte_Diretto_scheda_treno.txt"}) {
+    EXPECT_EQ(prova::leggi_file(gioco / f), prova::leggi_file(fatti / f)) << f;
+  }
+  EXPECT_NE(prova::leggi_file(gioco / "Monte_Diretto_scheda_treno.txt").find("2741"), std::string::npos);
+  // A mistake in the header file refuses, with its line.
+  prova::scrivi_file(dir / "intestazione.txt", "numero treno = 2741\nbinario = 3\n");
+  const auto u = pacchetto(con({"-o", (dir / "Altro").string()}));
+  EXPECT_EQ(u.stato, 1);
+  EXPECT_NE(u.err.find("intestazione.txt:2:"), std::string::npos) << u.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "Altro"));
+}
+
 TEST_F(Pacchettizza, ADamagedProgramWritesNothing) {
   CartellaTemporanea gioco;
   ASSERT_EQ(pacchetto({"-o", (dir / "Monte").string(), "--notes", (dir / "note.txt").string(), "--slowdowns",
@@ -187,6 +216,7 @@ TEST_F(Pacchettizza, WhatCannotBePackagedIsRefusedAndNothingWritten) {
       {con({"-o", uscita, "--route", "Citt\xC3\xA0"}), 2, "beyond ASCII"},
       {con({"-o", uscita, "--train", "a:b"}), 2, "which Windows keeps out of file names"},
       {{"-o", uscita, "--notes", (dir / "manca.txt").string()}, 2, "cannot read the notes"},
+      {{"-o", uscita, "--header", (dir / "manca.txt").string()}, 2, "cannot read"},
   };
   for (const auto& [altri, stato, parole] : casi) {
     const auto u = pacchetto(altri);
