@@ -24,5 +24,8 @@ Sottocomando comando_dump(CLI::App& percorso);       // cli/comando_dump.cpp
 Sottocomando comando_render(CLI::App& percorso);     // cli/comando_render.cpp
 Sottocomando comando_decompile(CLI::App& percorso);  // cli/comando_decompile.cpp
 Sottocomando comando_explain(CLI::App& percorso);    // cli/comando_explain.cpp
+Sottocomando comando_documents(CLI::App& percorso);  // cli/comando_documents.cpp
+Sottocomando comando_package(CLI::App& percorso);    // cli/comando_package.cpp
+Sottocomando comando_lsp(CLI::App& percorso);        // cli/comando_lsp.cpp
 
 }  // namespace scenario

@@ -154,4 +154,10 @@ struct EsitoBlocco {
                                           const std::function<void()>& in_attesa,
                                           ModoBlocco modo = ModoBlocco::esclusivo);
 
+// The file of the running program; nothing when the system cannot say.
+[[nodiscard]] std::optional<std::filesystem::path> questo_programma();
+
+// Makes a file runnable by whoever may read it (the execute bits beside the read bits).
+[[nodiscard]] std::optional<std::string> rendi_eseguibile(const std::filesystem::path& file);
+
 }  // namespace scenario

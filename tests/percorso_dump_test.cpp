@@ -245,7 +245,7 @@ TEST_F(PercorsoDump, RefusesWhatIsNotAFileOfItsKind) {
     std::string nome, messaggio;
   };
   for (const Caso& c : std::vector<Caso>{
-           {"cartella.dat", "it is a folder"},
+           {"cartella.dat", "is a folder: dump takes one binary file"},
            {"tubo.sim", "it is not a regular file"},
            {"vuoto.dat", "is empty: not a train data file"},
            {"vuoto_linea.dat", "is empty: not a line data file"},
