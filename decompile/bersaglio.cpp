@@ -55,10 +55,11 @@ std::optional<std::string> lunghezza(const Bersaglio& b, std::optional<std::int6
 }
 
 // Stations stand in the entries from 1 up with no gap, sign texts from 80 down in the order
-// their rows were read. A station row is stored only below the next sign entry, so one empty
-// entry at least parts the two; a sign text may be empty, and a sign's cell may lie under a
-// station stop cell, so the sign entries reach down to the lowest entry any sign cell names
-// or any text above the stations fills.
+// their rows were read. A station row is stored only up to the entry below the signs', and the
+// reading stops once the next station would reach it: so one empty entry at least parts the
+// two, but for a first station stored right below 79 signs. A sign text may be empty, and a
+// sign's cell may lie under a station stop cell, so the sign entries reach down to the lowest
+// entry any sign cell names or any text above the stations fills.
 void voci(Bersaglio& b) {
   std::int64_t minimo = prima_voce_cartello + 1;
   for (const Cella& x : b.celle) {
@@ -67,8 +68,8 @@ void voci(Bersaglio& b) {
     }
   }
   std::int32_t k = 0;
-  while (k + 2 < minimo && !vuota(b.voci[static_cast<std::size_t>(k + 1)])) ++k;
-  for (std::int64_t j = k + 2; j <= prima_voce_cartello; ++j) {
+  while ((k + 2 < minimo || (k == 0 && minimo == 2)) && !vuota(b.voci[static_cast<std::size_t>(k + 1)])) ++k;
+  for (std::int64_t j = std::min<std::int64_t>(k + 2, minimo); j <= prima_voce_cartello; ++j) {
     if (!vuota(b.voci[static_cast<std::size_t>(j)])) {
       minimo = std::min(minimo, j);
       break;

@@ -91,7 +91,8 @@ std::optional<std::string> RicostruzioneLinea::esegui() {
     l_.scritto.ultima = ultima_curva_;
   } else if (l_.fine == Fine::nella_linea && !ottantunesimo_) {
     // A curve row without a class stops the reading and changes nothing.
-    l_.scritto.ultima = riga(TipoRiga::curva, {"0", "0"}, std::string(tipo_riga(TipoRiga::curva).scritta));
+    l_.scritto.ultima = riga(TipoRiga::curva, {n(std::min<std::int64_t>(0, b_.ultima_posizione())), "0"},
+                             std::string(tipo_riga(TipoRiga::curva).scritta));
   }
   return std::nullopt;
 }

@@ -58,7 +58,8 @@ Profilo profilo_di(std::uint8_t Cella::*campo) {
 std::vector<RigaProfilo> righe_profilo(const Bersaglio& b, std::uint8_t Cella::*campo, bool completa) {
   const std::int64_t ultima = b.ultima_cella;
   auto byte = [&](std::int64_t i) { return b.c(i).*campo; };
-  std::vector<RigaProfilo> righe = {{0, byte(0)}};
+  // The first row writes no cell: at 0 m, or before it on a route too short for a row there.
+  std::vector<RigaProfilo> righe = {{std::min<std::int64_t>(0, b.ultima_posizione()), byte(0)}};
   for (std::int64_t i = 1; i <= ultima - 3; ++i) {
     if (byte(i) != byte(i - 1)) righe.push_back({i * metri_cella, byte(i)});
   }
@@ -67,7 +68,7 @@ std::vector<RigaProfilo> righe_profilo(const Bersaglio& b, std::uint8_t Cella::*
     if (byte(i) != 0) ultima_scritta = i;
   }
   const std::int64_t coda = b.ultima_posizione();
-  const std::int64_t cella_ultima_riga = righe.back().posizione / metri_cella;
+  const std::int64_t cella_ultima_riga = std::max<std::int64_t>(0, righe.back().posizione / metri_cella);
   if (completa) {
     for (std::int64_t i = ultima - 2; i <= ultima_scritta; ++i) righe.push_back({coda, byte(i)});
   } else if (ultima_scritta >= cella_ultima_riga) {

@@ -106,7 +106,7 @@ void RicostruzioneTreno::profilo(std::uint8_t Cella::*campo, TipoRiga tipo, Sezi
   for (const RigaProfilo& r : righe) {
     const std::int64_t valore = tipo == TipoRiga::velocita ? velocita_di(r.byte) : std::int64_t{r.byte};
     // The exported description writes the first speed row's position in fewer columns.
-    const std::string_view forma = tipo == TipoRiga::velocita && r.posizione == 0 ? ",%4,%6" : "";
+    const std::string_view forma = tipo == TipoRiga::velocita && r.posizione == 0 && &r == &righe.front() ? ",%4,%6" : "";
     aggiungi(s, riga(tipo, {n(r.posizione), n(valore)}, {}, forma), tipo);
   }
 }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <map>
 #include <random>
 #include <span>
 
@@ -73,6 +75,97 @@ TEST(Decompila, WithoutTheLineDataFileTheOtherTwoComeBackAndTheCurvesAreSaidToBe
   ritorna_uguale(f, *esito.risultato, "no line data");
 }
 
+// --- the classes of files the compile step writes -------------------------------------------------
+
+// A small line and train (descriptions as an author writes them), with rows added per case.
+std::string linea_di(const std::string& generale, const std::string& righe) {
+  return "[generale]\r\nlunghezza percorso, 8000\r\nprogressiva chilometrica uno, 0, 12000, 0\r\n" + generale +
+         "ripetizione segnali 4 codici, 500, 7500\r\n[curve]\r\ncurvas3, 1200, 400\r\n[pendenze]\r\n"
+         "pendenza, 0, 0\r\npendenza, 1000, 6\r\n" + righe + "[fine]\r\n";
+}
+std::string treno_di(const std::string& righe) {
+  return "[generale]\r\nnumero vetture, 6\r\norologio, 7, 30, 0\r\n[aderenze]\r\naderenza, 0, 70\r\n"
+         "[vel_limite]\r\nvelocita, 0, 30\r\nvelocita, 600, 130\r\n" + righe + "[fine]\r\n\r\n";
+}
+
+// Stations 1 .. n every 1000 m from 1000 m, the last one's stop cell where `ultima` says.
+std::string stazioni(int n) {
+  std::string t;
+  for (int k = 1; k <= n; ++k) {
+    t += "stazione, " + std::to_string(k * 1000) + ", 2, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S" + std::to_string(k) +
+         "\r\n";
+  }
+  return t;
+}
+
+// Each class of files the issue of the round trip named, and the others the decompiler reads
+// back, from a description pair that makes one: the files come back byte for byte, with and
+// without the plan of the line, and the decompiler says what it recovered.
+TEST(Decompila, EachClassOfFilesTheCompileStepWritesComesBack) {
+  struct Caso {
+    const char* nome;
+    std::string linea, treno;
+    std::string percorso = "Valdora", treno_nome = "Tarvo";
+    const char* detto = "";  // words of the inferred list, or of the stop, the case must show
+  };
+  auto cartelli = [](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += "cartello_indicatore, " + std::to_string(100 + 50 * i) + ", (Km)\r\n";
+    return t;
+  };
+  const Caso casi[] = {
+      {"signal codes 3 x sx + dx of 10 and 11, their marks standing or written over by a later signal",
+       linea_di("", ""),
+       treno_di("[segnali]\r\nsegnale, 2000, 3, 1, 2, 3, 4, 1, 5, 6, 7, 0\r\nsegnale, 3000, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0\r\n"
+                "segnale, 4000, 3, 9, 9, 9, 2, 2, 9, 9, 9, 0\r\nsegnale, 4100, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0\r\n"),
+       "Valdora", "Tarvo", "carried into rapp"},
+      {"a sign under a station's stop cell, its text in entry 80", linea_di("", "[indicazioni]\r\ncartello_indicatore, 1100, (Km 1)\r\n"),
+       treno_di("[stazioni]\r\n" + stazioni(1)), "Valdora", "Tarvo", "station stop cell took"},
+      {"stations meeting the sign entries (74 signs, 5 stations, the last one stopping the reading)",
+       linea_di("", "[indicazioni]\r\n" + cartelli(74)), treno_di("[stazioni]\r\n" + stazioni(6)), "Valdora", "Tarvo",
+       "station 5"},
+      {"a general block stopped by a repetition row naming no code count: chainage as read",
+       "[generale]\r\nlunghezza percorso, 8000\r\nprogressiva chilometrica uno, 100, 5, 1\r\n"
+       "progressiva chilometrica due, 500, 7, 0\r\nripetizione segnali codici, 500, 7500\r\n[fine]\r\n",
+       treno_di(""), "Valdora", "Tarvo", "general block"},
+      {"a length row refused after it was stored", "[generale]\r\nlunghezza percorso, 8000\r\nlunghezza percorso, 2000000\r\n[fine]\r\n",
+       treno_di(""), "Valdora", "Tarvo", "length row refused"},
+      {"empty route and train names", linea_di("", ""), treno_di(""), "", "", ""},
+      {"a curve row with no class stops the line's reading: the plan ends early", linea_di("", "curvad, 3000, 100\r\n"),
+       treno_di(""), "Valdora", "Tarvo", ""},
+      {"an 81st sign", linea_di("", "[indicazioni]\r\n" + cartelli(81)), treno_di(""),
+       "Valdora", "Tarvo", "81st sign"},
+      {"a station row with a field that cannot be read",
+       linea_di("", ""), treno_di("[stazioni]\r\nstazione, 1000, 2, 400, 1, 2, 0, 7, x\r\n"), "Valdora", "Tarvo",
+       "could not be read"},
+      {"a signal whose approach marks reach before cell 0", linea_di("", ""),
+       treno_di("[segnali]\r\nsegnale, 5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0\r\nsegnale, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0\r\n"),
+       "Valdora", "Tarvo", "before the first cell"},
+      {"hill sections over one another, with marks", linea_di("", "[montagne]\r\nmontagna, 1000, 4000, 12\r\n"
+                                                                  "montagna, 2000, 2500, 5\r\nmontagna, 2600, 3000, 13\r\n"),
+       treno_di(""), "Valdora", "Tarvo", ""},
+      {"slowdowns 25 m past a multiple of 50, of negative length, with a step value of 65536", linea_di("", ""),
+       treno_di("[rallentamenti]\r\nrallentamento, 4025, 60, 500, 0, 1, 0\r\nrallentamento, 6000, 60, -1200, 2, 0, 5\r\n"
+                "rallentamento, 2500, 150, 400, 0, 1, 65536\r\n"),
+       "Valdora", "Tarvo", "one cell further back"},
+  };
+  for (const Caso& caso : casi) {
+    for (const bool con_linea : {true, false}) {
+      const std::string quale = std::string(caso.nome) + (con_linea ? "" : ", no line data");
+      const auto c = compila_in_memoria(caso.linea, caso.treno, caso.percorso, caso.treno_nome, con_linea);
+      ASSERT_EQ(c.rapporto, 0) << quale;
+      const FileBinari f = binari(c, caso.percorso, caso.treno_nome, con_linea);
+      const auto esito = decompila(f);
+      ASSERT_TRUE(esito.risultato) << quale << ": " << esito.rifiuto;
+      const Decompilato& d = *esito.risultato;
+      EXPECT_TRUE(d.identico) << quale << ": " << (d.differenze.empty() ? "" : d.differenze.front()) << "\n" << d.treno;
+      std::string detto = d.fermata;
+      for (const auto& [ipotesi, posizioni] : d.deduzioni.ipotesi) detto += ipotesi + "\n";
+      EXPECT_NE(detto.find(caso.detto), std::string::npos) << quale << ": " << detto;
+    }
+  }
+}
+
 // How many generated scenarios to run: at least 200; the sanitizer build may set fewer
 // through SCENARIO_GIRI_DECOMPILA.
 int giri() {
@@ -114,6 +207,50 @@ TEST(Decompila, GeneratedScenariosComeBackToTheSameBytes) {
   if (giri() >= 200) {
     EXPECT_GT(abbattimenti_espliciti, 0);
   }
+}
+
+// How many scenarios of the whole ranges to run: 2,000, each compiled with and without the
+// plan; the sanitizer build sets SCENARIO_GIRI_DECOMPILA and runs three times that many.
+int giri_interi() {
+  if (const char* v = std::getenv("SCENARIO_GIRI_DECOMPILA")) return 3 * std::max(1, std::atoi(v));
+  return 2000;
+}
+
+// Over the whole ranges (values that wrap, overlapping and clashing features, rows that stop
+// the reading, odd names), every set of files the compile step writes comes back byte for
+// byte, or the decompiler names the documented class of its files. The counts per outcome
+// and class are printed.
+TEST(Decompila, GeneratedScenariosOverTheWholeRangesComeBackOrNameTheirClass) {
+  std::map<std::string, std::int64_t> esiti;
+  const std::string riferimento = prova::leggi_file(SOURCE_DIR "/docs/decompile.md");
+  for (int seme = 1; seme <= giri_interi(); ++seme) {
+    const auto s = prova::GeneratoreIntero(static_cast<std::uint64_t>(seme)).genera();
+    for (const bool con_linea : {true, false}) {
+      const std::string quale = "seed " + std::to_string(seme) + (con_linea ? "" : ", no line data");
+      const auto c = compila_in_memoria(s.linea, s.treno, s.nome_percorso, s.nome_treno, con_linea);
+      if (c.rapporto != 0 || c.senza_celle) {
+        ++esiti["no files written (a numbered report, or no cells)"];
+        continue;
+      }
+      const FileBinari f = binari(c, s.nome_percorso, s.nome_treno, con_linea);
+      const auto esito = decompila(f);
+      ASSERT_TRUE(esito.risultato) << quale << ": refused: " << esito.rifiuto;
+      const Decompilato& d = *esito.risultato;
+      if (d.identico) {
+        ritorna_uguale(f, d, quale);
+        ++esiti[d.fermata.empty() ? "byte for byte" : "byte for byte, stopped: code " + std::to_string(c.codice_errore) + " " + d.fermata.substr(0, 60)];
+        continue;
+      }
+      ASSERT_FALSE(d.deduzioni.limiti.empty()) << quale << ": differs with no class: " << d.differenze.front()
+                                               << "\n" << s.linea << s.treno;
+      for (const std::string& classe : d.deduzioni.limiti) {
+        EXPECT_NE(riferimento.find(classe), std::string::npos) << quale << ": undocumented class: " << classe;
+        ++esiti["exit 1: " + classe];
+      }
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  for (const auto& [esito, quante] : esiti) std::cout << "  " << quante << "  " << esito << "\n";
 }
 
 // --- damaged and foreign files -----------------------------------------------------------------
