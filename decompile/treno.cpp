@@ -334,8 +334,8 @@ void RicostruzioneTreno::ordina(std::vector<Scrittore>& scrittori) {
         if (m != marca_avvicinamento(codice_marca_stazione, passo)) return false;
         continue;
       }
-      const auto qui = codice_della_marca(m, passo);
-      if (!qui || (codice && *codice != *qui) || !rapp_del_codice(b_.c(w.chi).valore4, *qui)) return false;
+      const auto qui = codice_dalla_marca(b_.c(w.chi), m, passo);
+      if (!qui || (codice && *codice != *qui)) return false;
       codice = qui;
     }
     codici[k] = codice;

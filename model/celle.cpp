@@ -67,12 +67,18 @@ std::optional<std::int64_t> codice_riportato(const std::vector<Cella>& celle, st
   for (std::int64_t b = 1; b <= marche_segnale; ++b) {
     const std::int64_t j = cella_marca_segnale(i, b);
     if (j < 0) break;
-    const Marca m = marca_di(celle[static_cast<std::size_t>(j)].preavviso);
-    if (m.passo != b) continue;
-    if (m.codice == cifra) return std::nullopt;
-    if (m.codice >= 10 && m.codice % 10 == cifra && !riportato) riportato = m.codice;
+    const auto codice = codice_dalla_marca(celle[static_cast<std::size_t>(i)], celle[static_cast<std::size_t>(j)].preavviso, b);
+    if (!codice) continue;
+    if (*codice == cifra) return std::nullopt;
+    if (*codice >= 10 && *codice % 10 == cifra && !riportato) riportato = codice;
   }
   return riportato;
+}
+
+std::optional<std::int64_t> codice_dalla_marca(const Cella& c, std::uint8_t m, std::int64_t passo) {
+  const auto codice = codice_della_marca(m, passo);
+  if (!codice || !rapp_del_codice(c.valore4, *codice)) return std::nullopt;
+  return codice;
 }
 
 Segnale segnale_con_codice(const Cella& c, std::int64_t codice) {

@@ -138,9 +138,15 @@ struct CodiciSegnale {
 // A signal whose code 3 x sx + dx is 10 or more has carried into the ratio: `valore4` holds
 // rapp x 10 + code, which `segnale_di` reads back as the code's last digit and a larger ratio.
 // Its approach marks, two, four, six and eight cells before it, keep the whole code where no
-// later feature wrote over them. The code they tell for the signal in cell i, when a mark at
-// its own step tells a code from 10 to 25 ending in the cell's digit and none tells the digit
-// itself; nothing otherwise.
+// later feature wrote over them.
+//
+// The code a mark m at step b tells for the signal cell c: the code that writes m at b and
+// packs with a ratio into c's fourth value; nothing when there is none. Decompile, dump and
+// render read a signal's code from its marks through this one function.
+[[nodiscard]] std::optional<std::int64_t> codice_dalla_marca(const Cella& c, std::uint8_t m, std::int64_t passo);
+// The code the marks tell for the signal in cell i, when one of its marks tells a code of 10
+// or more ending in the cell's digit and none tells the digit itself; nothing otherwise (a
+// code that stayed a digit, or marks all written over).
 [[nodiscard]] std::optional<std::int64_t> codice_riportato(const std::vector<Cella>& celle, std::int64_t i);
 // The signal's values read with a code known from elsewhere (its marks): sx and dx split from
 // the code, the ratio what the fourth value leaves.

@@ -216,12 +216,38 @@ int giri_interi() {
   return 2000;
 }
 
+// The classes of files the round trip was first seen to fail on, and the others worth counting,
+// as a compiled set shows them.
+std::vector<std::string> classi_di(const prova::ScenarioGenerato& s, bool con_linea, const Decompilato& d) {
+  std::vector<std::string> classi;
+  auto righe = [&](TipoRiga t) {
+    const auto it = d.deduzioni.righe.find(t);
+    return it == d.deduzioni.righe.end() ? std::int64_t{0} : it->second;
+  };
+  if (d.deduzioni.ipotesi.count("signals whose code 3 x sx + dx carried into rapp, written with the code their marks tell")) {
+    classi.push_back("signal codes that overflowed their digit, told by the marks");
+  }
+  if (righe(TipoRiga::stazione) + righe(TipoRiga::cartello) >= 74) {
+    classi.push_back("signs and stations meeting in the entry table (74 or more of them)");
+  }
+  if (!con_linea) classi.push_back("no line data file (chainage in entries 81 and 82)");
+  if (con_linea && d.fermata.find("line description") != std::string::npos) {
+    classi.push_back("a plan of the line that ends early (the reading stopped in the line description)");
+  }
+  if (!d.fermata.empty()) classi.push_back("a reading stopped at a row (the compile ends with an error code)");
+  if (s.nome_percorso.empty() || s.nome_treno.empty()) classi.push_back("an empty route or train name");
+  if ((s.linea + s.treno).find('"') != std::string::npos) classi.push_back("quoted sign or station texts");
+  return classi;
+}
+
 // Over the whole ranges (values that wrap, overlapping and clashing features, rows that stop
 // the reading, odd names), every set of files the compile step writes comes back byte for
-// byte, or the decompiler names the documented class of its files. The counts per outcome
-// and class are printed.
+// byte, or the decompiler names the documented class of its files. Printed: the outcomes, the
+// sets of each class and how many of them came back, and how many sets needed each inference.
 TEST(Decompila, GeneratedScenariosOverTheWholeRangesComeBackOrNameTheirClass) {
-  std::map<std::string, std::int64_t> esiti;
+  std::map<std::string, std::int64_t> esiti, ipotesi;
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> classi;  // sets, of which back byte for byte
+  std::map<std::string, int> primo_seme;
   const std::string riferimento = prova::leggi_file(SOURCE_DIR "/docs/decompile.md");
   for (int seme = 1; seme <= giri_interi(); ++seme) {
     const auto s = prova::GeneratoreIntero(static_cast<std::uint64_t>(seme)).genera();
@@ -236,9 +262,14 @@ TEST(Decompila, GeneratedScenariosOverTheWholeRangesComeBackOrNameTheirClass) {
       const auto esito = decompila(f);
       ASSERT_TRUE(esito.risultato) << quale << ": refused: " << esito.rifiuto;
       const Decompilato& d = *esito.risultato;
+      for (const std::string& classe : classi_di(s, con_linea, d)) {
+        ++classi[classe].first;
+        if (d.identico) ++classi[classe].second;
+      }
+      for (const auto& [tipo, posizioni] : d.deduzioni.ipotesi) ++ipotesi[tipo];
       if (d.identico) {
         ritorna_uguale(f, d, quale);
-        ++esiti[d.fermata.empty() ? "byte for byte" : "byte for byte, stopped: code " + std::to_string(c.codice_errore) + " " + d.fermata.substr(0, 60)];
+        ++esiti[d.fermata.empty() ? "byte for byte" : "byte for byte, the reading stopped at a row"];
         continue;
       }
       ASSERT_FALSE(d.deduzioni.limiti.empty()) << quale << ": differs with no class: " << d.differenze.front()
@@ -246,11 +277,23 @@ TEST(Decompila, GeneratedScenariosOverTheWholeRangesComeBackOrNameTheirClass) {
       for (const std::string& classe : d.deduzioni.limiti) {
         EXPECT_NE(riferimento.find(classe), std::string::npos) << quale << ": undocumented class: " << classe;
         ++esiti["exit 1: " + classe];
+        primo_seme.emplace(classe, seme);
       }
     }
     if (::testing::Test::HasFailure()) return;
   }
-  for (const auto& [esito, quante] : esiti) std::cout << "  " << quante << "  " << esito << "\n";
+  std::cout << "  " << giri_interi() << " scenarios, each compiled with and without the line data file:\n";
+  for (const auto& [esito, quante] : esiti) {
+    std::cout << "  " << quante << "  " << esito;
+    if (const auto it = primo_seme.find(esito.substr(std::min<std::size_t>(esito.size(), 8))); it != primo_seme.end()) {
+      std::cout << " (first at seed " << it->second << ")";
+    }
+    std::cout << "\n";
+  }
+  std::cout << "  by class: sets, of which came back byte for byte\n";
+  for (const auto& [classe, n] : classi) std::cout << "  " << n.first << "  " << n.second << "  " << classe << "\n";
+  std::cout << "  sets that needed each inference\n";
+  for (const auto& [tipo, n] : ipotesi) std::cout << "  " << n << "  " << tipo << "\n";
 }
 
 // --- damaged and foreign files -----------------------------------------------------------------
@@ -377,6 +420,42 @@ TEST_F(PercorsoDecompile, FilesNoDescriptionCanGiveAreStillWrittenButSaidLoudlyW
   EXPECT_NE(u.err.find("DO NOT COMPILE BACK TO THE SAME FILES"), std::string::npos) << u.err;
   EXPECT_NE(u.err.find("cell 100 (5000 m): tipo 0 instead of 9"), std::string::npos) << u.err;
   EXPECT_EQ(prova::elenco(dir / "dec"), (std::vector<std::string>{"Valdora_Tarvo-.txt", "Valdora_linea.txt"}));
+}
+
+// The hill sections of a generated scenario (80 read, over one another in two rounds, then an
+// 81st that stops the reading): the cover the decompiler finds needs more than 80 rows and
+// leaves types and filler marks apart. The pair is still written; the command names both
+// classes and ends with 1, with or without the line data file.
+TEST_F(PercorsoDecompile, HillSectionsNoEightyRowsTheDecompilerFindsGiveEndWithExitOneNamingTheirClasses) {
+  std::filesystem::create_directories(dir / "m");
+  prova::scrivi_file(dir / "m/M_linea.txt", prova::leggi_file(SOURCE_DIR "/tests/decompila/montagne_intrecciate_linea.txt"));
+  prova::scrivi_file(dir / "m/M_T-.txt", "[generale]\r\nnumero vetture, 6\r\n[fine]\r\n\r\n");
+  for (const bool con_linea : {true, false}) {
+    const std::string bin = con_linea ? "mbin" : "mbin_senza";
+    std::vector<std::string> a{"compile", (dir / "m/M_linea.txt").string(), (dir / "m/M_T-.txt").string(), "-o",
+                               (dir / bin).string(), "--route", "M", "--train", "T", "--force"};
+    if (!con_linea) a.push_back("--no-line-data");
+    ASSERT_EQ(percorso(a).stato, 1) << bin;  // the compile ends with code 25 and writes the files
+    const auto u = percorso({"decompile", (dir / bin).string(), "-o", (dir / (bin + "_dec")).string()});
+    EXPECT_EQ(u.stato, 1) << u.err;
+    EXPECT_NE(u.err.find("tipo_montagna"), std::string::npos) << u.err;
+    for (const char* classe : {"  - hill sections that need more than 80 rows\n",
+                               "  - hill types and filler marks no hill rows give\n"}) {
+      EXPECT_NE(u.err.find(classe), std::string::npos) << u.err;
+    }
+    EXPECT_EQ(prova::elenco(dir / (bin + "_dec")), (std::vector<std::string>{"M_T-.txt", "M_linea.txt"}));
+  }
+}
+
+// compile takes an empty route and train name (files `_linea.dat`, `_.sim`, `_.dat`), and so
+// does decompile: the pair is `_linea.txt` and `_-.txt`, and compiles back to the same files.
+TEST_F(PercorsoDecompile, EmptyRouteAndTrainNamesComeBack) {
+  compila_in({"--route", "", "--train", ""}, "vuoti");
+  EXPECT_EQ(prova::elenco(dir / "vuoti"), (std::vector<std::string>{"_.dat", "_.sim", "_linea.dat"}));
+  const auto u = percorso({"decompile", (dir / "vuoti").string(), "-o", (dir / "dec").string()});
+  ASSERT_EQ(u.stato, 0) << u.err;
+  EXPECT_EQ(prova::elenco(dir / "dec"), (std::vector<std::string>{"_-.txt", "_linea.txt"}));
+  EXPECT_NE(u.err.find("--route '' --train ''"), std::string::npos) << u.err;
 }
 
 TEST_F(PercorsoDecompile, InputsThatAreNotScenarioFilesAreRefusedWithExitTwo) {
