@@ -6,6 +6,7 @@
 
 #include "decompile/interno.h"
 #include "model/aritmetica.h"
+#include "model/celle.h"
 #include "model/codici.h"
 #include "output/output.h"
 
@@ -122,6 +123,30 @@ std::optional<std::string> leggi_bersaglio(const FileBinari& f, Bersaglio& b) {
   if (auto perche = lunghezza(b, metri, b.lunghezza, b.lunghezza_rifiutata)) return perche;
   voci(b);
   return std::nullopt;
+}
+
+std::optional<std::int32_t> fermata_in(const Bersaglio& b, std::int64_t i) {
+  if (!b.dentro(i)) return std::nullopt;
+  const Cella& x = b.c(i);
+  if (x.tipo != tipo_cella::fermata || x.valore1 < 1 || x.valore1 > b.stazioni) return std::nullopt;
+  return x.valore1;
+}
+
+bool fermata_su_rallentamento(const Bersaglio& b, std::int64_t i) {
+  if (!fermata_in(b, i)) return false;
+  // The stop keeps value 2 as the slowdown piece wrote it: the warning point the step value of
+  // its start, a pre-warning step its number; neither writes values 3 and 4.
+  const Cella& x = b.c(i);
+  if (x.valore3 != 0 || x.valore4 != 0) return false;
+  auto inizio = [&](std::int64_t a) { return b.dentro(a) && b.c(a).tipo == tipo_cella::inizio_rallentamento; };
+  const std::int64_t avviso = distanza_avviso / metri_cella;
+  if (inizio(i + avviso) && x.valore2 == b.c(i + avviso).valore2) return true;
+  for (std::int64_t j = 0; j < gradini_preavviso; ++j) {
+    for (std::int64_t indietro = 1; indietro <= 2; ++indietro) {
+      if (x.valore2 == j + 1 && inizio(i + avviso + indietro + j)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace scenario::ricostruzione

@@ -39,6 +39,13 @@ struct Bersaglio {
   }
 };
 
+// A station stop cell, written over anything: the station's entry, or nothing.
+[[nodiscard]] std::optional<std::int32_t> fermata_in(const Bersaglio& b, std::int64_t i);
+// A station stop cell where a slowdown's warning point or one of its pre-warning steps lies
+// before a slowdown start, with the values such a piece leaves: they are the slowdown's, not a
+// board's.
+[[nodiscard]] bool fermata_su_rallentamento(const Bersaglio& b, std::int64_t i);
+
 // Reads and checks the three files; the reason when they cannot be a compile's.
 [[nodiscard]] std::optional<std::string> leggi_bersaglio(const FileBinari& f, Bersaglio& b);
 

@@ -324,7 +324,8 @@ void RicostruzioneLinea::indicatori() {
   for (std::int64_t i = 0; i <= b_.ultima_cella; ++i) {
     Cella x = b_.c(i);
     const bool sotto_fermata = x.tipo == tipo_cella::fermata && x.tempo_segnale == 0 &&
-                               (x.valore2 != 0 || x.valore3 != 0 || x.valore4 != 0);
+                               (x.valore2 != 0 || x.valore3 != 0 || x.valore4 != 0) &&
+                               !fermata_su_rallentamento(b_, i);
     if (x.tipo != tipo_cella::indicatore_v_max && !sotto_fermata) continue;
     if (sotto_fermata) {
       x.valore1 = 0;

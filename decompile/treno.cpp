@@ -73,6 +73,9 @@ class RicostruzioneTreno {
   bool letta_;
   Note& note_;
   Treno& t_;
+  // Stations whose stop cell took a slowdown's pre-warning step: their rows come after the
+  // slowdown rows (a step is stored only on a free cell; a stop is written over anything).
+  std::set<std::int64_t> stazioni_dopo_rallentamenti_;
 };
 
 void RicostruzioneTreno::esegui() {
@@ -80,11 +83,11 @@ void RicostruzioneTreno::esegui() {
   std::vector<Scrittore> scrittori;
   stazioni(scrittori);
   segnali(scrittori);
+  rallentamenti();  // before the order of the stations, which may have to follow them
   ordina(scrittori);
   const bool completa = letta_ && t_.fine != Fine::nel_treno;
   profilo(&Cella::aderenza, TipoRiga::aderenza, sotto_aderenze, completa);
   profilo(&Cella::velocita, TipoRiga::velocita, sotto_vel_limite, completa);
-  rallentamenti();
   abbattimenti();
 }
 
@@ -383,7 +386,7 @@ void RicostruzioneTreno::ordina(std::vector<Scrittore>& scrittori) {
       t_.scritto.ultima = testo;
       continue;
     }
-    if (!w.stazione) prima_dei_segnali = false;
+    if (!w.stazione || stazioni_dopo_rallentamenti_.count(w.chi) != 0) prima_dei_segnali = false;
     if (w.stazione && !prima_dei_segnali) {
       note_.ipotesi("station rows after signal rows, so that the approach marks come out as they stand",
                     b_.voci[static_cast<std::size_t>(w.chi)].posizione_m);
@@ -438,22 +441,46 @@ void RicostruzioneTreno::rallentamenti() {
     // The steps stand in the cells before round((x - 1200) / 50): right before the warning
     // point, or, for an x halfway between two metres of 50 (x = 50 a - 75, a even), one cell
     // further back.
+    // A station's stop cell may stand over a step the slowdown wrote before the station's row
+    // was read; at least one step must stand.
     auto gradini_da = [&](std::int64_t primo, bool& in_d_v) {
       bool ci_sono = con_avviso(x) && primo - gradini_preavviso + 1 >= 0;
       in_d_v = ci_sono;
+      bool uno = false;
+      std::vector<std::int64_t> fermate;
       for (std::int64_t j = 0; ci_sono && j < gradini_preavviso; ++j) {
         const Cella& g = b_.c(primo - j);
-        ci_sono = g.tipo == tipo_cella::preavviso_rallentamento && g.valore1 == j + 1 && gradini_presi.count(primo - j) == 0;
+        ci_sono = gradini_presi.count(primo - j) == 0;
+        if (const auto k = fermata_in(b_, primo - j)) {
+          fermate.push_back(*k);
+          continue;
+        }
+        ci_sono = ci_sono && g.tipo == tipo_cella::preavviso_rallentamento && g.valore1 == j + 1;
         in_d_v = in_d_v && g.valore2 == j + 1;
+        uno = true;
       }
+      ci_sono = ci_sono && uno;
       if (ci_sono) {
         for (std::int64_t j = 0; j < gradini_preavviso; ++j) gradini_presi.insert(primo - j);
+        for (const std::int64_t k : fermate) {
+          stazioni_dopo_rallentamenti_.insert(k);
+          note_.ipotesi("station rows after slowdown rows, their stop cells over pre-warning steps or warning points",
+                        b_.voci[static_cast<std::size_t>(k)].posizione_m);
+        }
       }
       return ci_sono;
     };
+    // A warning point under a station's stop cell: the station was read after the slowdown.
+    const auto fermata_sull_avviso = con_avviso(x) ? fermata_in(b_, avviso) : std::nullopt;
+    if (fermata_sull_avviso) {
+      stazioni_dopo_rallentamenti_.insert(*fermata_sull_avviso);
+      note_.ipotesi("station rows after slowdown rows, their stop cells over pre-warning steps or warning points",
+                    b_.voci[static_cast<std::size_t>(*fermata_sull_avviso)].posizione_m);
+    }
+    const bool avviso_scritto = ha_avviso || fermata_sull_avviso;
     bool passo_in_d_v = false;
-    bool gradini = ha_avviso && gradini_da(avviso - 1, passo_in_d_v);
-    if (ha_avviso && !gradini && a % 2 == 0 && gradini_da(avviso - 2, passo_in_d_v)) {
+    bool gradini = avviso_scritto && gradini_da(avviso - 1, passo_in_d_v);
+    if (avviso_scritto && !gradini && a % 2 == 0 && gradini_da(avviso - 2, passo_in_d_v)) {
       gradini = true;
       x = a * metri_cella - 75;
       note_.ipotesi("slowdowns whose pre-warning steps stand one cell further back: at 25 m past a multiple of 50", x);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <set>
 #include <random>
 #include <span>
 
@@ -144,6 +145,15 @@ TEST(Decompila, EachClassOfFilesTheCompileStepWritesComesBack) {
       {"hill sections over one another, with marks", linea_di("", "[montagne]\r\nmontagna, 1000, 4000, 12\r\n"
                                                                   "montagna, 2000, 2500, 5\r\nmontagna, 2600, 3000, 13\r\n"),
        treno_di(""), "Valdora", "Tarvo", ""},
+      {"a station read after a slowdown, its stop cell over the fourth pre-warning step", linea_di("", ""),
+       treno_di("[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 0, 1, 9\r\n[segnali]\r\n"
+                "stazione, 3350, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n"),
+       "Valdora", "Tarvo", "stop cells over pre-warning steps"},
+      {"a station read after a slowdown, its stop cell over the warning point",
+       linea_di("", ""),
+       treno_di("[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 0, 1, 9\r\n[segnali]\r\n"
+                "stazione, 3550, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n"),
+       "Valdora", "Tarvo", "stop cells over pre-warning steps or warning points"},
       {"slowdowns 25 m past a multiple of 50, of negative length, with a step value of 65536", linea_di("", ""),
        treno_di("[rallentamenti]\r\nrallentamento, 4025, 60, 500, 0, 1, 0\r\nrallentamento, 6000, 60, -1200, 2, 0, 5\r\n"
                 "rallentamento, 2500, 150, 400, 0, 1, 65536\r\n"),
@@ -445,6 +455,22 @@ TEST_F(PercorsoDecompile, HillSectionsNoEightyRowsTheDecompilerFindsGiveEndWithE
     }
     EXPECT_EQ(prova::elenco(dir / (bin + "_dec")), (std::vector<std::string>{"M_T-.txt", "M_linea.txt"}));
   }
+}
+
+// A station read after a slowdown, its stop cell over the slowdown's start: the start's speed
+// is written over, and the decompiler finds no slowdown for the end, the warning point and the
+// steps. The class is named.
+TEST(Decompila, AStationStopOverASlowdownStartIsNamedAsItsClass) {
+  const std::string linea = "[generale]\r\nlunghezza percorso, 8000\r\n[fine]\r\n";
+  const std::string treno =
+      "[generale]\r\nnumero vetture, 6\r\n[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 0, 1, 9\r\n"
+      "[segnali]\r\nstazione, 4750, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n[fine]\r\n\r\n";
+  const auto c = compila_in_memoria(linea, treno, "V", "T", true);
+  ASSERT_EQ(c.rapporto, 0);
+  const auto esito = decompila(binari(c, "V", "T", true));
+  ASSERT_TRUE(esito.risultato) << esito.rifiuto;
+  EXPECT_FALSE(esito.risultato->identico);
+  EXPECT_EQ(esito.risultato->deduzioni.limiti, std::set<std::string>{"slowdown ends with no start"});
 }
 
 // compile takes an empty route and train name (files `_linea.dat`, `_.sim`, `_.dat`), and so
