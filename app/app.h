@@ -20,8 +20,13 @@ class Schermo {
   virtual void nota(const std::string& testo) = 0;       // a line on standard error, nothing to press
 };
 
-// The screen for this process: a window when a display can be opened, else standard error.
+// The screen for this process: a window when one can be made (FLTK on a display on Linux, the
+// Windows API on Windows), else standard error. One implementation per system, chosen by the
+// build: schermo_fltk.cpp, schermo_windows.cpp.
 std::unique_ptr<Schermo> apri_schermo();
+
+// The screen where no window can be made: the wait text and the messages on standard error.
+std::unique_ptr<Schermo> schermo_testuale();
 
 // The text of the numbered error report: " Errore n. " followed by the number.
 [[nodiscard]] std::string testo_errore(std::string_view numero);
@@ -34,7 +39,11 @@ std::unique_ptr<Schermo> apri_schermo();
 // deleted, and the process ends by that signal when the lock is released.
 [[nodiscard]] int Form_Load(const std::filesystem::path& cartella, Schermo& schermo);
 
-// The folder that holds the running executable; nothing when the system cannot say.
+// The running program's own file, as the system names it; nothing when the system cannot say.
+// One implementation per system, chosen by the build: programma_posix.cpp, programma_windows.cpp.
+[[nodiscard]] std::optional<std::filesystem::path> file_del_programma();
+
+// The folder that holds the running program; nothing when the system cannot say.
 [[nodiscard]] std::optional<std::filesystem::path> cartella_del_programma();
 
 }  // namespace scenario

@@ -1,5 +1,6 @@
 // Start-up: the names, the wait window, the five document writers, the compile step, and the
 // report of anything that went wrong.
+#include <iostream>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -17,7 +18,7 @@ std::string rapporto_codice(const Modello& m, const Esito& e) {
   std::string testo = "The scenario was compiled with an error: " + parole_errore(m);
   const Luogo& l = e.luogo();
   if (!l.vuoto() && l.linea > 0) {
-    testo += ", at " + std::filesystem::path(l.file).filename().string() + " line " + std::to_string(l.linea) +
+    testo += ", at " + da_utf8(l.file).filename().string() + " line " + std::to_string(l.linea) +
              ", column " + std::to_string(l.colonna);
   }
   return testo + ".";
@@ -71,15 +72,25 @@ std::optional<std::string> corsa(const std::filesystem::path& cartella, Modello&
   return std::nullopt;
 }
 
+// No window: the wait text and the messages go to standard error.
+class SchermoTestuale final : public Schermo {
+ public:
+  void mostra_attesa() override { std::cerr << "Attendere" << std::endl; }
+  void chiudi_attesa() override {}
+  void messaggio(const std::string& testo) override { std::cerr << testo << std::endl; }
+  void nota(const std::string& testo) override { std::cerr << testo << std::endl; }
+};
+
 }  // namespace
+
+std::unique_ptr<Schermo> schermo_testuale() { return std::make_unique<SchermoTestuale>(); }
 
 std::string testo_errore(std::string_view numero) { return " Errore n. " + std::string(numero); }
 
 std::optional<std::filesystem::path> cartella_del_programma() {
-  std::error_code ec;
-  const auto eseguibile = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || !eseguibile.has_parent_path()) return std::nullopt;
-  return eseguibile.parent_path();
+  const auto eseguibile = file_del_programma();
+  if (!eseguibile || !eseguibile->has_parent_path()) return std::nullopt;
+  return eseguibile->parent_path();
 }
 
 int Form_Load(const std::filesystem::path& cartella, Schermo& schermo) {

@@ -1,6 +1,7 @@
 #include "cli/comandi.h"
 
 #include "diagnostics/diagnostics.h"
+#include "files/files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,10 +10,30 @@
 
 namespace scenario {
 
+CLI::Option* opzione_percorso(CLI::App* c, const std::string& nome, std::filesystem::path& dove,
+                              const std::string& descrizione) {
+  return c->add_option_function<std::string>(nome, [&dove](const std::string& testo) { dove = da_utf8(testo); },
+                                             descrizione);
+}
+
+CLI::Option* opzione_percorsi(CLI::App* c, const std::string& nome, std::vector<std::filesystem::path>& dove,
+                              const std::string& descrizione) {
+  return c->add_option_function<std::vector<std::string>>(
+      nome,
+      [&dove](const std::vector<std::string>& testi) {
+        dove.clear();
+        for (const std::string& t : testi) dove.push_back(da_utf8(t));
+      },
+      descrizione);
+}
+
 int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out, std::ostream& err) {
   CLI::App app{"percorso: compile, check and inspect train-driving scenarios", "percorso"};
   app.set_version_flag("--version", std::string("percorso 0.1.0"));
   app.require_subcommand(0, 1);
+  // Options are `--name` on every system; on Windows the command line library would take any
+  // argument that starts with `/` (a path under wine, `/?`) for an option of its own.
+  app.allow_windows_style_options(false);
 
   const std::vector<Sottocomando> comandi{
       comando_check(app),

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "aiuti.h"
+#include "files/files.h"
 #include "diagnostics/diagnostics.h"
 #include "documents/documents.h"
 #include "cli/cli.h"
@@ -107,8 +108,8 @@ TEST_F(PercorsoCheck, NamesFromTheInputsOrTheEmbeddedOnesAndNamesThatCannotNameT
   // A letter the code page holds is fine, and goes into the headers as one byte.
   const auto a = esegui("compile", {"--route", "Citt\xC3\xA0", "-o", (dir / "accento").string()});
   EXPECT_EQ(a.stato, 0) << a.err;
-  EXPECT_TRUE(std::filesystem::exists(dir / "accento" / "Citt\xC3\xA0_Uno.sim"));
-  EXPECT_NE(prova::leggi_file(dir / "accento" / "Citt\xC3\xA0_Uno.sim").find("Citt\xE0"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "accento" / da_utf8("Citt\xC3\xA0_Uno.sim")));
+  EXPECT_NE(prova::leggi_file(dir / "accento" / da_utf8("Citt\xC3\xA0_Uno.sim")).find("Citt\xE0"), std::string::npos);
   // An empty name is the compile step's to accept, with a warning.
   const auto vuoto = esegui("check", {"--route", ""});
   EXPECT_EQ(vuoto.stato, 0);
