@@ -34,9 +34,10 @@ std::unique_ptr<Schermo> schermo_testuale();
 // The start-up sequence in its fixed order, working in `cartella`. Returns the exit status:
 // 0 after a normal run, nonzero after a numbered report or a failure. The whole run holds the
 // folder's lock, so a second run in the same folder waits for the first (up to
-// `attesa_cartella`) and then does its own whole run. SIGINT, SIGTERM and SIGHUP are held back
-// while it works: one that came stops the run after the documents, the descriptions are
-// deleted, and the process ends by that signal when the lock is released.
+// `attesa_cartella`) and then does its own whole run. Requests to stop (SIGINT, SIGTERM and
+// SIGHUP; Ctrl+C and the console's closing on Windows) are held back while it works: one that
+// came stops the run after the documents, the descriptions are deleted, and the process ends
+// by it when the lock is released.
 [[nodiscard]] int Form_Load(const std::filesystem::path& cartella, Schermo& schermo);
 
 // The running program's own file, as the system names it; nothing when the system cannot say.

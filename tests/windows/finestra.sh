@@ -7,8 +7,14 @@
 set -u
 wine_sh=$1 prefisso=$2 win=$3 sorgenti=$4
 
+# Wine keeps one desktop for each wine server, made for the display of the first program that
+# needed it: this test runs alone (RUN_SERIAL) on a server of its own, started for it and ended
+# after it, so neither it nor a later test meets a desktop made for another display.
+server=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
+WINEPREFIX=$prefisso "$server" -k 2>/dev/null
+WINEPREFIX=$prefisso "$server" -w 2>/dev/null
 lavoro=$(mktemp -d) || exit 1
-trap 'rm -rf "$lavoro"' EXIT
+trap 'WINEPREFIX=$prefisso "$server" -k 2>/dev/null; rm -rf "$lavoro"' EXIT
 cp "$win/scenario.exe" "$lavoro/"
 sh "$sorgenti/tests/con_xvfb.sh" "$wine_sh" "$prefisso" "$lavoro/scenario.exe" 2>"$lavoro/err"
 stato=$?
