@@ -1,11 +1,15 @@
 // The driver: start-up in its fixed order, the wait window and the numbered error report.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "documents/documents.h"
 
 namespace scenario {
 
@@ -38,13 +42,15 @@ std::unique_ptr<Schermo> schermo_testuale();
 // SIGHUP; Ctrl+C and the console's closing on Windows) are held back while it works: one that
 // came stops the run after the documents, the descriptions are deleted, and the process ends
 // by it when the lock is released.
-[[nodiscard]] int Form_Load(const std::filesystem::path& cartella, Schermo& schermo);
+[[nodiscard]] int Form_Load(const std::filesystem::path& cartella, const ScenarioPortato& s, Schermo& schermo);
 
-// The running program's own file, as the system names it; nothing when the system cannot say.
-// One implementation per system, chosen by the build: programma_posix.cpp, programma_windows.cpp.
+// The running executable, and the folder that holds it; nothing when the system cannot say.
 [[nodiscard]] std::optional<std::filesystem::path> file_del_programma();
-
-// The folder that holds the running program; nothing when the system cannot say.
 [[nodiscard]] std::optional<std::filesystem::path> cartella_del_programma();
+
+// The scenario the program file carries: the embedded one when nothing follows the program,
+// the one appended by `percorso package` when it is whole; else the words that refuse it.
+inline constexpr std::uintmax_t massimo_programma = 512ULL << 20;
+[[nodiscard]] std::variant<ScenarioPortato, std::string> scenario_del_programma(const std::filesystem::path& programma);
 
 }  // namespace scenario

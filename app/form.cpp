@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "app/app.h"
 #include "compile/compile.h"
@@ -49,13 +50,13 @@ class DescrizioniProprie {
 
 // The work of the run: the five documents, then the compile step. Returns the message for the
 // person, or nothing after a clean run or an interruption.
-std::optional<std::string> corsa(const std::filesystem::path& cartella, Modello& m) {
+std::optional<std::string> corsa(const std::filesystem::path& cartella, const ScenarioPortato& s, Modello& m) {
   CartellaSuDisco dove(cartella);
   const auto file_linea = cartella / nome_descrizione_linea(m.nome_percorso, m.nome_treno);
   const auto file_treno = cartella / nome_descrizione_treno(m.nome_percorso, m.nome_treno);
   DescrizioniProprie proprie(file_linea, file_treno);
   // The two descriptions are read back and deleted within the run: they need no flush.
-  if (auto errore = scrivi_documenti(dove, m.nome_percorso, m.nome_treno, true)) return "Cannot write " + *errore;
+  if (auto errore = scrivi_documenti(dove, s, true)) return "Cannot write " + *errore;
   // Interrupted: stop before the binary files, so the folder keeps the set it had.
   if (interruzione_in_attesa()) return std::nullopt;
 
@@ -87,16 +88,30 @@ std::unique_ptr<Schermo> schermo_testuale() { return std::make_unique<SchermoTes
 
 std::string testo_errore(std::string_view numero) { return " Errore n. " + std::string(numero); }
 
+std::optional<std::filesystem::path> file_del_programma() { return questo_programma(); }
+
 std::optional<std::filesystem::path> cartella_del_programma() {
   const auto eseguibile = file_del_programma();
   if (!eseguibile || !eseguibile->has_parent_path()) return std::nullopt;
   return eseguibile->parent_path();
 }
 
-int Form_Load(const std::filesystem::path& cartella, Schermo& schermo) {
+std::variant<ScenarioPortato, std::string> scenario_del_programma(const std::filesystem::path& programma) {
+  const FileLetto letto = leggi_intero(programma, massimo_programma);
+  if (!letto.dati) return "Cannot read the program file " + programma.string() + ": " + letto.perche + ".";
+  Portato p = scenario_portato(*letto.dati);
+  if (p.guasto) {
+    return "This program cannot run its scenario: " + *p.guasto +
+           ". Nothing was written. Ask for the program again, or make it again with percorso package.";
+  }
+  if (p.scenario) return std::move(*p.scenario);
+  return scenario_incorporato();
+}
+
+int Form_Load(const std::filesystem::path& cartella, const ScenarioPortato& s, Schermo& schermo) {
   Modello m;
-  m.nome_percorso = std::string(nome_percorso_incorporato);
-  m.nome_treno = std::string(nome_treno_incorporato);
+  m.nome_percorso = s.nome_percorso;
+  m.nome_treno = s.nome_treno;
   schermo.mostra_attesa();
 
   std::optional<std::string> problema;
@@ -109,7 +124,7 @@ int Form_Load(const std::filesystem::path& cartella, Schermo& schermo) {
     if (!blocco.blocco) problema = "Cannot start: " + blocco.perche + ".";
     if (blocco.blocco) {
       const SegnaliRimandati rimandati;
-      problema = corsa(cartella, m);
+      problema = corsa(cartella, s, m);
     }  // a signal held back meanwhile ends the process here, the run cleaned up
   }  // the lock goes before any message, which may wait for a person
 

@@ -36,7 +36,7 @@ std::string in_cp1252(std::string_view utf8) {
 }
 
 Diagnostica errore_di(Id id, std::optional<std::int32_t> codice, Luogo l, std::string_view messaggio) {
-  return {Gravita::errore, id, codice, std::move(l), in_cp1252(messaggio), {}};
+  return {Gravita::errore, id, codice, std::move(l), in_cp1252(messaggio), {}, {}};
 }
 
 }  // namespace
@@ -108,6 +108,15 @@ nlohmann::json in_json(std::span<const Diagnostica> diagnostiche) {
       k["message"] = utf8_da_cp1252(n.messaggio);
       j["notes"].push_back(std::move(k));
     }
+    // The edits that mend it, where the check knows them: columns in the file's bytes.
+    j["fixes"] = nlohmann::json::array();
+    for (const Correzione& c : g.correzioni) {
+      nlohmann::json k;
+      luogo(k, c.luogo);
+      k["end_column"] = c.luogo.colonna_fine;
+      k["text"] = utf8_da_cp1252(c.testo);
+      j["fixes"].push_back(std::move(k));
+    }
     tutte.push_back(std::move(j));
   }
   return tutte;
@@ -138,6 +147,26 @@ std::optional<std::string> crea_cartella(const std::filesystem::path& cartella) 
   }
   std::filesystem::create_directories(cartella, ec);
   if (ec) return "cannot create the folder " + cartella.string() + ": " + ec.message();
+  return std::nullopt;
+}
+
+// The header values from the header file, or none given. On failure says why on `err` and
+// gives the exit status: 2 when the file cannot be read, 1 when it holds a mistake.
+std::optional<int> leggi_intestazione(const std::optional<std::filesystem::path>& intestazione, DatiModuli& dati,
+                                      std::ostream& err) {
+  if (!intestazione) return std::nullopt;
+  const FileLetto letto = leggi_intero(*intestazione, massimo_intestazione);
+  if (!letto.dati) {
+    err << "percorso: error: cannot read " << intestazione->string() << ": " << letto.perche << "\n";
+    return 2;
+  }
+  std::string perche;
+  auto d = leggi_dati_moduli(*letto.dati, intestazione->string(), perche);
+  if (!d) {
+    err << "percorso: error: " << perche << "\n";
+    return 1;
+  }
+  dati = std::move(*d);
   return std::nullopt;
 }
 

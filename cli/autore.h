@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
+#include "forms/forms.h"
 #include "reader/reader.h"
 #include "text/text.h"
 
@@ -57,5 +58,11 @@ void mostra_diagnostiche(std::ostream& err, std::span<const Diagnostica> diagnos
 
 // A name as the files on disk spell it: Windows-1252 as UTF-8.
 [[nodiscard]] std::string nome_su_disco(const std::string& nome);
+
+// The header values of the printed documents from a header file, or none given (`dati` left
+// as it was). On failure says why on `err` and gives the exit status: 2 when the file cannot
+// be read, 1 when it holds a mistake.
+[[nodiscard]] std::optional<int> leggi_intestazione(const std::optional<std::filesystem::path>& intestazione,
+                                                    DatiModuli& dati, std::ostream& err);
 
 }  // namespace scenario

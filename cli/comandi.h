@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Sottocomando {
 // Windows too, where a path from a plain string would be read in another code page.
 CLI::Option* opzione_percorso(CLI::App* c, const std::string& nome, std::filesystem::path& dove,
                               const std::string& descrizione);
+CLI::Option* opzione_percorso(CLI::App* c, const std::string& nome, std::optional<std::filesystem::path>& dove,
+                              const std::string& descrizione);
 CLI::Option* opzione_percorsi(CLI::App* c, const std::string& nome, std::vector<std::filesystem::path>& dove,
                               const std::string& descrizione);
 
@@ -35,5 +38,8 @@ Sottocomando comando_dump(CLI::App& percorso);       // cli/comando_dump.cpp
 Sottocomando comando_render(CLI::App& percorso);     // cli/comando_render.cpp
 Sottocomando comando_decompile(CLI::App& percorso);  // cli/comando_decompile.cpp
 Sottocomando comando_explain(CLI::App& percorso);    // cli/comando_explain.cpp
+Sottocomando comando_documents(CLI::App& percorso);  // cli/comando_documents.cpp
+Sottocomando comando_package(CLI::App& percorso);    // cli/comando_package.cpp
+Sottocomando comando_lsp(CLI::App& percorso);        // cli/comando_lsp.cpp
 
 }  // namespace scenario

@@ -23,6 +23,7 @@ struct OpzioniCompila {
   bool senza_linea = false;
   bool json = false;
   bool forza = false;
+  bool avvisi_errori = false;
   std::size_t massimo_per_id = massimo_diagnostiche;
 };
 
@@ -91,7 +92,7 @@ int stato_della_compilazione(const OpzioniCompila& o, const Modello& m, const Es
   int stato = 0;
   if (m.codice_errore != 0) {
     stato = 1;
-    const Diagnostica g{Gravita::errore, id_del_codice(m.codice_errore), m.codice_errore, esito.esito.luogo(), parole_errore(m), {}};
+    const Diagnostica g{Gravita::errore, id_del_codice(m.codice_errore), m.codice_errore, esito.esito.luogo(), parole_errore(m), {}, {}};
     mostra_diagnostiche(err, std::span(&g, 1), d, false);
   }
   if (esito.rapporto != 0) {
@@ -150,7 +151,10 @@ int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
   if (const auto stato = uscita_su_ingresso(o, *in, out, err)) return *stato;
   for (const std::string& n : in->note) err << "percorso: note: " << utf8_da_cp1252(n) << "\n";
   const Descrizioni& d = in->descrizioni;
-  const std::vector<Diagnostica> diagnostiche = controlla(d, {in->percorso, in->treno, o.senza_linea ? 0 : 1, o.massimo_per_id});
+  std::vector<Diagnostica> diagnostiche = controlla(d, {in->percorso, in->treno, o.senza_linea ? 0 : 1, o.massimo_per_id});
+  if (o.avvisi_errori) {
+    for (Diagnostica& g : diagnostiche) g.gravita = Gravita::errore;
+  }
   if (!diagnostiche.empty()) mostra_diagnostiche(err, diagnostiche, d);
   if (conta(diagnostiche).errori > 0 && !o.forza) {
     err << "percorso: nothing was written: the checks found errors (--force compiles anyway)\n";
@@ -200,6 +204,7 @@ Sottocomando comando_compile(CLI::App& percorso) {
   c->add_flag("--force", o->forza,
               "Compile whatever the checks say, as the scenario program's compile step would (files are written for "
               "error codes; the exit status comes from the code and the numbered report alone)");
+  c->add_flag("--Werror", o->avvisi_errori, "Make warnings errors: a warning then stops the compile as an error does (also written -Werror)");
   c->add_option("--max-diagnostics", o->massimo_per_id,
                 "Show at most N diagnostics of one id, and count the rest (default 100; 0: show all)");
   c->add_flag("--json", o->json,

@@ -34,6 +34,10 @@ std::optional<std::filesystem::path> ingresso_sovrascritto(const OpzioniRendi& o
   return std::nullopt;
 }
 
+std::optional<std::string> nome_dato(const std::string& nome) {
+  return nome.empty() ? std::nullopt : std::optional<std::string>(nome);
+}
+
 // Draws and writes the page or the figure. Exit status: 0 written, 1 written but the compile
 // step ended with an error code (shown on the page), 2 usage, unreadable input or unwritable
 // output.
@@ -43,10 +47,21 @@ int rendi_in_file(OpzioniRendi o, const std::filesystem::path& uscita, std::ostr
         << "; choose another output (-o)\n";
     return 2;
   }
+  // The descriptions are read once, and named as check and compile name them: as given, else
+  // from the files' names, else the embedded scenario's.
+  std::optional<Ingressi> in;
   if (o.cartella_binari.empty()) {
-    // Without names the descriptions compile as the embedded scenario's do.
-    if (o.percorso.empty()) o.percorso = nome_percorso_incorporato;
-    if (o.treno.empty()) o.treno = nome_treno_incorporato;
+    Diagnostica perche;
+    in = leggi_ingressi(o.file_linea, o.file_treno, nome_dato(o.percorso), nome_dato(o.treno), perche);
+    if (!in) {
+      err << "percorso: error: " << utf8_da_cp1252(perche.messaggio) << " [" << nome_id(perche.id) << "]\n";
+      return 2;
+    }
+    // The names only title the page, so the note about them that check and compile give is
+    // not repeated here: standard error stays what check prints.
+    o.percorso = in->percorso;
+    o.treno = in->treno;
+    o.descrizioni = &in->descrizioni;
   }
   o.colore = diagnostiche_a_colori(err);
   const Resa resa = rendi(o, err);
@@ -58,13 +73,41 @@ int rendi_in_file(OpzioniRendi o, const std::filesystem::path& uscita, std::ostr
   return resa.stato;
 }
 
+// What is written: the page, or one figure in one format, settled from --figure, --format and
+// the output's extension, which must agree: never one format under another's name.
+std::optional<std::string> scegli_formato(const std::string& figura, const std::string& formato,
+                                          const std::filesystem::path& uscita, OpzioniRendi& o) {
+  std::string estensione = uscita.extension().string();
+  for (char& c : estensione) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const bool figura_di_formato = estensione == ".svg" || estensione == ".png" || estensione == ".pdf";
+  std::string scelto = formato;
+  if (scelto.empty()) scelto = figura_di_formato ? estensione.substr(1) : "svg";
+  if (figura.empty()) {
+    if (!formato.empty() || figura_di_formato) {
+      return "a " + (formato.empty() ? estensione.substr(1) : formato) +
+             " file holds one figure: give --figure plan|gradient|speed, or write the page to a .html file";
+    }
+    return std::nullopt;
+  }
+  if (figura_di_formato && estensione.substr(1) != scelto) {
+    return "--format " + scelto + " and the output " + uscita.string() + " disagree: give the figure the extension ." +
+           scelto + ", or leave --format out";
+  }
+  if (!figura_di_formato && !estensione.empty()) {
+    return "a figure is written as .svg, .png or .pdf, not as " + estensione;
+  }
+  o.figura = figura == "plan" ? Figura::pianta : figura == "gradient" ? Figura::pendenze : Figura::velocita;
+  o.formato = scelto == "png" ? Formato::png : scelto == "pdf" ? Formato::pdf : Formato::svg;
+  return std::nullopt;
+}
+
 }  // namespace
 
 Sottocomando comando_render(CLI::App& percorso) {
   struct Scelte {
     OpzioniRendi opzioni;
     std::filesystem::path uscita;
-    std::string figura, formato = "svg";
+    std::string figura, formato;
   };
   auto s = std::make_shared<Scelte>();
   CLI::App* c = percorso.add_subcommand(
@@ -82,32 +125,29 @@ Sottocomando comando_render(CLI::App& percorso) {
       ->excludes(treno);
   opzione_percorso(c, "-o,--output", s->uscita, "The page (or figure) to write")->required();
   c->add_option("--route", s->opzioni.percorso,
-                "Route name (default: Valdora from descriptions; from the file names with --binaries)");
+                "Route name (default: from the files' names, as check and compile take it; else the embedded one)");
   c->add_option("--train", s->opzioni.treno,
-                "Train name (default: Tarvo from descriptions; from the file names with --binaries)");
+                "Train name (default: from the files' names, as check and compile take it; else the embedded one)");
   c->add_option("--figure", s->figura, "Write this figure alone instead of the page")
       ->check(CLI::IsMember({"plan", "gradient", "speed"}));
-  c->add_option("--format", s->formato, "Format of the figure")
-      ->capture_default_str()
+  c->add_option("--format", s->formato, "Format of the figure (default: from the output's extension, else svg)")
       ->check(CLI::IsMember({"svg", "png", "pdf"}));
   c->footer(
       "Examples:\n"
       "  percorso render Valdora_linea.txt Valdora_Tarvo-.txt -o valdora.html\n"
-      "  percorso render --binaries out --figure plan --format png -o plan.png");
+      "  percorso render --binaries out --figure plan -o plan.png");
   return {c, [s](std::ostream&, std::ostream& err) {
             OpzioniRendi o = s->opzioni;
             if (o.cartella_binari.empty() && (o.file_linea.empty() || o.file_treno.empty())) {
-              err << "percorso render: give LINE_FILE and TRAIN_FILE, or --binaries DIR\n";
+              err << "percorso: render: give LINE_FILE and TRAIN_FILE, or --binaries DIR\n";
               return 2;
             }
-            if (!s->figura.empty()) {
-              o.figura = s->figura == "plan"       ? Figura::pianta
-                         : s->figura == "gradient" ? Figura::pendenze
-                                                   : Figura::velocita;
+            if (auto perche = scegli_formato(s->figura, s->formato, s->uscita, o)) {
+              err << "percorso: render: " << *perche << "\n";
+              return 2;
             }
-            o.formato = s->formato == "png" ? Formato::png : s->formato == "pdf" ? Formato::pdf : Formato::svg;
             if (auto mancante = formato_mancante(o.formato)) {
-              err << "percorso render: --format " << s->formato << ": " << *mancante << "\n";
+              err << "percorso: render: " << *mancante << "\n";
               return 2;
             }
             return rendi_in_file(o, s->uscita, err);

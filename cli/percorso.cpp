@@ -1,3 +1,4 @@
+#include "cli/aiuto.h"
 #include "cli/comandi.h"
 
 #include "diagnostics/diagnostics.h"
@@ -6,11 +7,18 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 namespace scenario {
 
 CLI::Option* opzione_percorso(CLI::App* c, const std::string& nome, std::filesystem::path& dove,
+                              const std::string& descrizione) {
+  return c->add_option_function<std::string>(nome, [&dove](const std::string& testo) { dove = da_utf8(testo); },
+                                             descrizione);
+}
+
+CLI::Option* opzione_percorso(CLI::App* c, const std::string& nome, std::optional<std::filesystem::path>& dove,
                               const std::string& descrizione) {
   return c->add_option_function<std::string>(nome, [&dove](const std::string& testo) { dove = da_utf8(testo); },
                                              descrizione);
@@ -28,12 +36,14 @@ CLI::Option* opzione_percorsi(CLI::App* c, const std::string& nome, std::vector<
 }
 
 int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out, std::ostream& err) {
-  CLI::App app{"percorso: compile, check and inspect train-driving scenarios", "percorso"};
-  app.set_version_flag("--version", std::string("percorso 0.1.0"));
+  CLI::App app{"Compile, check and inspect train-driving scenarios: the authoring tool of the scenario package.",
+               "percorso"};
+  app.set_version_flag("-V,--version", std::string("percorso 0.1.0"));
   app.require_subcommand(0, 1);
   // Options are `--name` on every system; on Windows the command line library would take any
   // argument that starts with `/` (a path under wine, `/?`) for an option of its own.
   app.allow_windows_style_options(false);
+  app.formatter(std::make_shared<Aiuto>(larghezza_terminale()));
 
   const std::vector<Sottocomando> comandi{
       comando_check(app),
@@ -43,6 +53,9 @@ int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out
       comando_render(app),
       comando_decompile(app),
       comando_explain(app),
+      comando_documents(app),
+      comando_package(app),
+      comando_lsp(app),
   };
 
   // Set after the subcommands, which would otherwise take it over as their own.
@@ -61,8 +74,9 @@ int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out
   try {
     app.parse(args);
   } catch (const CLI::ParseError& e) {
-    const int codice = app.exit(e, out, err);
-    if (codice == 0) return 0;
+    // --help and --version are "errors" that succeed: printed as asked.
+    if (e.get_exit_code() == 0) return app.exit(e, out, err);
+    errore_di_uso(app, e, argomenti, err);
     // `check` and `compile` print their one JSON object with --json, a command line they
     // cannot read included.
     const bool json = std::find(argomenti.begin(), argomenti.end(), "--json") != argomenti.end();

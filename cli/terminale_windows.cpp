@@ -34,8 +34,9 @@ std::vector<std::string> argomenti_del_processo(int argc, char** argv) {
 }
 
 Terminale::Terminale() {
-  // The bytes as on Linux: a "\n" stays one byte in a file or a pipe; the console takes it as
-  // a new line anyway.
+  // The bytes as on Linux, both ways: a "\n" stays one byte in a file or a pipe (the language
+  // server's frames count them); the console takes it as a new line anyway.
+  ::_setmode(::_fileno(stdin), _O_BINARY);
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
   pagina_ = ::GetConsoleOutputCP();

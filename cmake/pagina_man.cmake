@@ -6,9 +6,9 @@ execute_process(COMMAND "${PERCORSO}" --help OUTPUT_VARIABLE aiuto RESULT_VARIAB
 if(NOT esito EQUAL 0)
   message(FATAL_ERROR "${PERCORSO} --help failed: ${esito}")
 endif()
-string(FIND "${aiuto}" "Subcommands:" inizio)
+string(FIND "${aiuto}" "Commands:" inizio)
 if(inizio LESS 0)
-  message(FATAL_ERROR "${PERCORSO} --help lists no subcommands")
+  message(FATAL_ERROR "${PERCORSO} --help lists no commands")
 endif()
 string(SUBSTRING "${aiuto}" ${inizio} -1 elenco)
 # The list ends at the first blank line; the examples below it are not commands.

@@ -41,16 +41,19 @@ EsitoCompilazione memorizza_percorso(Modello& m, std::int32_t scrivi_linea, cons
 
 std::optional<std::string> scrivi_documenti(Destinazione& dove, const std::string& nome_percorso,
                                             const std::string& nome_treno, bool descrizioni_provvisorie) {
-  for (const DocumentoIncorporato& d : documenti_incorporati()) {
-    const bool descrizione = d.nome_file == nome_descrizione_linea || d.nome_file == nome_descrizione_treno;
-    const std::string nome = d.nome_file(nome_percorso, nome_treno);
-    const auto testo = testo_documento(d);
-    if (!testo) {
-      dove.abbandona();
-      return nome + ": the document has more than 1000 lines";
-    }
-    const auto errore = descrizione && descrizioni_provvisorie ? dove.scrivi_provvisorio(nome, *testo)
-                                                               : dove.scrivi(nome, *testo);
+  ScenarioPortato s = scenario_incorporato();
+  s.nome_percorso = nome_percorso;
+  s.nome_treno = nome_treno;
+  return scrivi_documenti(dove, s, descrizioni_provvisorie);
+}
+
+std::optional<std::string> scrivi_documenti(Destinazione& dove, const ScenarioPortato& s,
+                                            bool descrizioni_provvisorie) {
+  for (std::size_t i = 0; i < s.documenti.size(); ++i) {
+    const bool descrizione = i < 2;
+    const std::string nome = nome_documento(i, s.nome_percorso, s.nome_treno);
+    const auto errore = descrizione && descrizioni_provvisorie ? dove.scrivi_provvisorio(nome, s.documenti[i])
+                                                               : dove.scrivi(nome, s.documenti[i]);
     if (errore) {
       dove.abbandona();
       return nome + ": " + *errore;

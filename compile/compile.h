@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "documents/documents.h"
 #include "model/esito.h"
 #include "model/modello.h"
 #include "output/output.h"
@@ -37,6 +38,9 @@ struct EsitoCompilazione {
 // descriptions are written as files the run deletes again (the scenario program's).
 [[nodiscard]] std::optional<std::string> scrivi_documenti(Destinazione& dove, const std::string& nome_percorso,
                                                           const std::string& nome_treno,
+                                                          bool descrizioni_provvisorie = false);
+// The same for the five documents of a scenario a program carries, written byte for byte.
+[[nodiscard]] std::optional<std::string> scrivi_documenti(Destinazione& dove, const ScenarioPortato& s,
                                                           bool descrizioni_provvisorie = false);
 
 // What an error code means, and what a numbered report means, in words.

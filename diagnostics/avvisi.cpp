@@ -1,5 +1,6 @@
 // The warnings: what the compile step accepts but drops or changes without a word.
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -37,19 +38,18 @@ bool numerico(std::string_view t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::size_t distanza(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> riga(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) riga[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonale = riga[0];
-    riga[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t prima = riga[j];
-      riga[j] = std::min({riga[j] + 1, riga[j - 1] + 1, diagonale + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonale = prima;
-    }
-  }
-  return riga[b.size()];
+// True when a text may stand in a field as a value the field keeps: a whole number in the
+// range it keeps as given (an empty field reads as 0), or, in a text field, a text that is
+// not a number.
+bool sta_nel_campo(const CampoRiga& f, std::string_view t) {
+  t = senza_spazi(t);
+  if (f.larghezza == Larghezza::testo) return !t.empty() && !numerico(t);
+  if (t.empty()) return f.minimo <= 0 && 0 <= f.massimo;
+  if (!numerico(t)) return false;
+  if (t[0] == '+') t.remove_prefix(1);
+  std::int64_t v = 0;
+  const auto [fine, errore] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return errore == std::errc{} && fine == t.data() + t.size() && f.minimo <= v && v <= f.massimo;
 }
 
 std::string_view prima_parola(std::string_view t) { return t.substr(0, t.find(' ')); }
@@ -127,6 +127,10 @@ void Controllo::parole_chiave() {
         iv = 0;
       }
     };
+    const std::string& file = treno ? d_.treno.nome : d_.linea.nome;
+    stato.senza_generale = std::any_of(out_.begin(), out_.end(), [&](const Diagnostica& g) {
+      return g.id == Id::no_general_block && g.luogo.file == file;
+    });
     std::optional<Posto> precedente;
     for (salta(); ic < r_.campi.size() || ir < r_.righe.size(); salta()) {
       Posto posto{nullptr};
@@ -143,11 +147,58 @@ void Controllo::parole_chiave() {
       if (posto.chiave != nullptr) campo_chiave(posto, prima, treno, stato);
       precedente = posto;
     }
+    chiudi_gruppi(stato, treno);
   }
   if (stato.prima_curva && stato.curve_senza_piano > 1) {
     out_[*stato.prima_curva].messaggio += ", and so are the other " + n(stato.curve_senza_piano - 1) + " curve rows";
   }
   parole_scritte_altrimenti();
+}
+
+// A row passed over for a reason the rows after it share: said at the first only. Without a
+// "[generale]" field at all, the error says it and the rows are only counted.
+void Controllo::passata(StatoParole& s, Motivo m, const Luogo& qui, std::string messaggio) {
+  StatoParole::Gruppo& g = s.gruppi[m];
+  if (g.quanti++ == 0) g.primo = qui;
+  g.ultimo = qui;
+  if (g.detto || (m == prima_del_generale && s.senza_generale)) return;
+  const std::size_t prima = out_.size();
+  avviso(Id::row_without_effect, qui, std::move(messaggio));
+  if (out_.size() > prima) g.detto = prima;
+}
+
+// The rows of each reason counted at the first one's warning, or at the error of a file that
+// has no "[generale]" field; and the reason a general block that never ends does not.
+void Controllo::chiudi_gruppi(StatoParole& s, bool treno) {
+  const std::string& file = treno ? d_.treno.nome : d_.linea.nome;
+  for (std::size_t m = 0; m < s.gruppi.size(); ++m) {
+    StatoParole::Gruppo& g = s.gruppi[m];
+    if (m == prima_del_generale && s.senza_generale && g.quanti > 0) {
+      for (Diagnostica& e : out_) {
+        if (e.id == Id::no_general_block && e.luogo.file == file) {
+          nota(e, g.primo, n(g.quanti) + (g.quanti == 1 ? " row stands" : " rows stand") +
+                               " in the file, and none is read; the first is here");
+        }
+      }
+    }
+    if (g.detto && g.quanti > 1) {
+      const std::int64_t altri = g.quanti - 1;
+      nota(out_[*g.detto], g.ultimo,
+           "and " + n(altri) + (altri == 1 ? " more row" : " more rows") + " for the same reason, the last here");
+    }
+    if (m == nel_generale && g.detto) {
+      const bool finisce = std::any_of(r_.campi.begin(), r_.campi.end(), [treno](const CampoVisto& c) {
+        return c.treno == treno && c.sezione != Sezione::generale;
+      });
+      if (!finisce) {
+        const std::span<const std::string_view> sezioni = intestazioni(treno);
+        out_[*g.detto].messaggio += "; no header field" +
+                                    (sezioni.size() > 1 ? " (such as " + tra_apici(sezioni[1]) + ")" : std::string()) +
+                                    " ends the block before the file's last field, so it runs to the end of the file";
+      }
+    }
+    g = {};
+  }
 }
 
 // A field read where a keyword stands: a header given twice, a row where it has no effect.
@@ -192,9 +243,9 @@ void Controllo::campo_chiave(const Posto& posto, const Posto* prima, bool treno,
   }
   if (c.prima_del_generale) {
     if (qualunque != nullptr && !contiene(t, marca_generale)) {
-      avviso(Id::row_without_effect, qui,
-             "the " + std::string(qualunque->nome) + " " + tra_apici(t) + " stands before the " +
-                 tra_apici(marca_generale) + " field: everything before it is passed over");
+      passata(s, prima_del_generale, qui,
+              "the " + std::string(qualunque->nome) + " " + tra_apici(t) + " stands before the " +
+                  tra_apici(marca_generale) + " field: everything before it is passed over");
     }
     return;
   }
@@ -210,6 +261,75 @@ void Controllo::campo_chiave(const Posto& posto, const Posto* prima, bool treno,
     return;
   }
   campo_non_riga(posto, prima, treno, di_altra, propria, s);
+}
+
+// A field after a row's last one, on its line. What it most likely is: the rest of a text cut
+// at a comma, or the sign of a field inserted inside the row, found where leaving one field
+// out puts every value in its field's range; else just a field too many.
+void Controllo::campo_in_piu(const RigaVista& r, const CampoLetto& c, bool treno) {
+  const std::string_view t = senza_spazi(c.testo);
+  const Luogo qui = luogo(c, treno);
+  const std::span<const CampoRiga> campi = r.tipo->campi;
+  const std::size_t quanti = campi.size();
+  const bool completa = r.campi.size() == quanti && quanti > 0;
+  const std::string_view ultimo = completa ? senza_spazi(testo_di(r, quanti - 1)) : std::string_view();
+  if (completa && campi[quanti - 1].larghezza == Larghezza::testo && sta_nel_campo(campi[quanti - 1], ultimo) &&
+      !numerico(t)) {
+    Diagnostica& g = avviso(Id::extra_field, qui,
+                            tra_apici(t) + " is the rest of the " + nome_campo(r, quanti - 1) +
+                                ", cut at a comma: a comma ends a text field, so the text is " + tra_apici(ultimo) +
+                                " and " + tra_apici(t) + " is passed over; to keep the comma, put the text in double "
+                                "quotes: `\"" + std::string(ultimo) + ", " + std::string(t) + "\"`");
+    nota(g, luogo_valore(r, quanti - 1), "the text as read");
+    return;
+  }
+  // Each field against its range, and the row against its rules, with the field at `via` left
+  // out (`quanti`: as read).
+  std::vector<std::optional<std::int64_t>> numeri(quanti);
+  const auto in_campo = [&](std::size_t via) {
+    for (std::size_t i = 0, j = 0; i < quanti; ++i, ++j) {
+      if (j == via) ++j;
+      const std::string_view v = senza_spazi(j < quanti ? testo_di(r, j) : t);
+      if (!sta_nel_campo(campi[i], v)) return false;
+      numeri[i] = std::nullopt;
+      std::int64_t x = 0;
+      const std::string_view cifre = v.starts_with('+') ? v.substr(1) : v;
+      if (campi[i].larghezza != Larghezza::testo &&
+          std::from_chars(cifre.data(), cifre.data() + cifre.size(), x).ec == std::errc{}) {
+        numeri[i] = x;
+      }
+    }
+    return std::all_of(r.tipo->regole.begin(), r.tipo->regole.end(),
+                       [&](const RegolaRiga& g) { return rispettata(g, numeri); });
+  };
+  if (completa && !in_campo(quanti)) {
+    std::vector<std::size_t> dove;
+    for (std::size_t k = 0; k < quanti; ++k) {
+      if (in_campo(k)) dove.push_back(k);
+    }
+    if (!dove.empty()) {
+      const std::size_t k = dove.front(), h = dove.back();
+      const auto campo = [](std::size_t i) { return "field " + n(static_cast<std::int64_t>(i) + 2); };
+      // Equal values side by side: any one of them is the one too many, so the place is exact.
+      bool uguali = h - k + 1 == dove.size();
+      for (std::size_t i = k; i <= h && uguali; ++i) uguali = senza_spazi(testo_di(r, i)) == senza_spazi(testo_di(r, k));
+      const std::string valore = tra_apici(senza_spazi(testo_di(r, k)));
+      const std::string dove_sta =
+          dove.size() == 1 ? ": " + valore + " at " + campo(k)
+          : uguali         ? ": one of the " + valore + " from " + campo(k) + " to " + campo(h)
+                           : " somewhere from " + campo(k) + " to " + campo(h);
+      Diagnostica& g = avviso(Id::extra_field, luogo_valore(r, k),
+                              "the " + std::string(r.tipo->nome) + " seems to have a field too many" + dove_sta +
+                                  ": left out, every value falls in its field's range; as written, each value from " +
+                                  "there on is read one field to the right and " + tra_apici(t) +
+                                  ", after the last field, is passed over");
+      nota(g, qui, "passed over");
+      return;
+    }
+  }
+  avviso(Id::extra_field, qui,
+         tra_apici(t) + " stands after the " + std::string(r.tipo->nome) + "'s last field (" +
+             n(static_cast<std::int64_t>(quanti) + 1) + " fields): it is read as the next keyword field and passed over");
 }
 
 // A keyword field that is no row where it stands.
@@ -229,6 +349,8 @@ void Controllo::campo_non_riga(const Posto& posto, const Posto* prima, bool tren
                                   ": a comma always ends a field, so the value is " + tra_apici(v.testo) + " and " +
                                   tra_apici(t) + " is read as a field of its own");
       nota(g, qui, "this field is passed over");
+      // The comma and the digits after it go: the row then says the value it is read as.
+      g.correzioni.push_back({{qui.file, v.linea, v.colonna_fine, c.c.colonna_fine}, {}});
       s.dopo_ignota = true;
       return;
     }
@@ -237,18 +359,18 @@ void Controllo::campo_non_riga(const Posto& posto, const Posto* prima, bool tren
   s.dopo_ignota = true;
   if (prima != nullptr && prima->riga != nullptr && prima->riga->chiave.linea != posto.c->linea) return;
   if (prima != nullptr && prima->riga != nullptr) {
-    avviso(Id::extra_field, qui,
-           tra_apici(t) + " stands after the " + std::string(prima->riga->tipo->nome) + "'s last field (" +
-               n(static_cast<std::int64_t>(prima->riga->tipo->campi.size()) + 1) +
-               " fields): it is read as the next keyword field and passed over");
+    campo_in_piu(*prima->riga, c.c, treno);
     return;
   }
   if (di_altra != nullptr) {
-    avviso(Id::row_without_effect, qui,
-           c.sezione == Sezione::generale
-               ? "the " + std::string(di_altra->nome) +
-                     " stands inside the general block, where only the general rows are read: it is passed over"
-               : "the " + std::string(di_altra->nome) + " stands after the general block, where it has no effect");
+    if (c.sezione == Sezione::generale) {
+      passata(s, nel_generale, qui,
+              "the " + std::string(di_altra->nome) +
+                  " stands inside the general block, where only the general rows are read: it is passed over");
+    } else {
+      passata(s, dopo_il_generale, qui,
+              "the " + std::string(di_altra->nome) + " stands after the general block, where it has no effect");
+    }
     return;
   }
   if (propria != nullptr) {  // a curve while the plan is not built: said once, at the first
@@ -280,8 +402,15 @@ void Controllo::campo_non_riga(const Posto& posto, const Posto* prima, bool tren
   }
   std::string messaggio = "unknown keyword " + tra_apici(t) + ": the field is no row of the " +
                           (treno ? "train" : "line") + " description and is passed over";
-  if (const auto p = forse(t, treno)) messaggio += "; did you mean " + tra_apici(*p) + "?";
-  avviso(Id::unknown_keyword, qui, messaggio);
+  const auto p = forse(t, treno);
+  if (p) messaggio += "; did you mean " + tra_apici(*p) + "?";
+  Diagnostica& g = avviso(Id::unknown_keyword, qui, messaggio);
+  if (p) {
+    // The keyword meant takes the place of the field's text, its blanks around it kept.
+    const auto prima_del_testo = static_cast<std::int32_t>(c.c.testo.find_first_not_of(" \t"));
+    const std::int32_t da = c.c.colonna + prima_del_testo;
+    g.correzioni.push_back({{qui.file, qui.linea, da, da + static_cast<std::int32_t>(t.size())}, *p});
+  }
 }
 
 // Rows taken from fields that are not written as their keyword.
@@ -359,14 +488,30 @@ void Controllo::a_capo(const RigaVista& r) {
                                   tra_apici(senza_spazi(r.campi[i].testo)) +
                                   ", the keyword of the next row, which is lost; give the row all its fields");
       nota(g, luogo_valore(r, i), "this row is read as that field, not as a row");
+      g.correzioni.push_back(campi_mancanti(r, i));
       return;
     }
     Diagnostica& g = avviso(Id::row_spans_lines, luogo_chiave(r),
                             "the " + std::string(r.tipo->nome) + " is short of fields on its line: " + nome_campo(r, i) +
                                 " is taken from line " + n(r.campi[i].linea));
     nota(g, luogo_valore(r, i), "this field is read as field " + n(static_cast<std::int64_t>(i) + 2) + " of the row");
+    g.correzioni.push_back(campi_mancanti(r, i));
     return;
   }
+}
+
+// The fields a row lacks on its own line, from field `da` on, added where its last field on
+// that line ends: 0 for a number, the field's name for a text, for the author to change.
+Correzione Controllo::campi_mancanti(const RigaVista& r, std::size_t da) const {
+  const CampoLetto& ultimo = da > 0 ? r.campi[da - 1] : r.chiave;
+  std::string testo;
+  for (std::size_t i = da; i < r.tipo->campi.size(); ++i) {
+    const CampoRiga& f = r.tipo->campi[i];
+    testo += ", " + (f.larghezza == Larghezza::testo ? std::string(f.nome) : std::string("0"));
+  }
+  Luogo l = luogo(ultimo, r.treno);
+  l.colonna = l.colonna_fine;
+  return {std::move(l), std::move(testo)};
 }
 
 bool Controllo::parola_di_riga(std::string_view campo, bool treno) const {
@@ -432,10 +577,11 @@ void Controllo::posizione(const RigaVista& r) {
   if (!r.tipo->posizionale || r.numeri.empty() || !r.numeri[0]) return;
   const std::int64_t p = *r.numeri[0];
   if (p % metri_cella != 0 && !r.di(TipoRiga::stazione)) {
-    avviso(Id::precision_lost, luogo_valore(r, 0),
-           nome_campo(r, 0) + " is " + tra_apici(testo_di(r, 0)) +
-               ": rows take effect in whole 50 m cells, so it is placed as if at " +
-               n(arrotonda(p, metri_cella) * metri_cella) + " m");
+    const std::string come = n(arrotonda(p, metri_cella) * metri_cella);
+    Diagnostica& g = avviso(Id::precision_lost, luogo_valore(r, 0),
+                            nome_campo(r, 0) + " is " + tra_apici(testo_di(r, 0)) +
+                                ": rows take effect in whole 50 m cells, so it is placed as if at " + come + " m");
+    g.correzioni.push_back({luogo_valore(r, 0), come});
   }
   if (lunghezza_ != nullptr && p > lunghezza_linea() && !senza_lunghezza_) {
     Diagnostica& g = avviso(Id::beyond_line_end, luogo_valore(r, 0),
@@ -481,6 +627,7 @@ void Controllo::ordine(const RigaVista& r, const RigaVista& prima, std::optional
   const bool profilo = r.di(TipoRiga::pendenza) || r.di(TipoRiga::velocita) || r.di(TipoRiga::aderenza);
   const bool tratto = r.di(TipoRiga::curva) || r.di(TipoRiga::montagna);
   if (r.di(TipoRiga::stazione) && p < q) {
+    if (stazioni_fuori_ordine_.contains(&r)) return;
     Diagnostica& g = avviso(Id::stations_out_of_order, luogo_valore(r, 0),
                             "the station at " + n(p) + " m comes after the station at " + n(q) +
                                 " m: stations are compared with the row before them and must follow the line");

@@ -42,6 +42,27 @@ bool Controllo::sano(const Descrizione& d, bool treno) {
     return false;
   }
   if (nul > 0 || controllo * 20 > t.size()) {
+    // Bytes after the closing mark, as when something was appended to a good description: said
+    // once at their line (the warnings about the fields they make are not said), and the
+    // description before them is checked as any other.
+    const auto binario = [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b < 0x20 && b != '\t' && b != '\r' && b != '\n';
+    };
+    const std::size_t primo = static_cast<std::size_t>(std::find_if(t.begin(), t.end(), binario) - t.begin());
+    const std::size_t fine = t.substr(0, primo).rfind(marca_fine);
+    if (primo < t.size() && fine != std::string_view::npos) {
+      const std::size_t inizio_riga = t.rfind('\n', primo == 0 ? 0 : primo - 1);
+      const std::size_t a = inizio_riga == std::string_view::npos || primo == 0 ? 0 : inizio_riga + 1;
+      const auto linea = static_cast<std::int32_t>(std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(a), '\n') + 1);
+      const auto colonna = static_cast<std::int32_t>(primo - a + 1);
+      binario_[treno ? 1 : 0] = Luogo{file.file, linea, colonna, colonna + 1};
+      errore(Id::binary_content, std::nullopt, *binario_[treno ? 1 : 0],
+             n(static_cast<std::int64_t>(nul + controllo)) + " binary bytes (NUL or control bytes) from here, after " +
+                 tra_apici(marca_fine) + ": the reader reads on to the end of the file, so they are read as " +
+                 "fields, and a row keyword among them would be used; cut the file after " + tra_apici(marca_fine));
+      return true;
+    }
     errore(Id::binary_content, std::nullopt, file,
            "the file holds " + n(static_cast<std::int64_t>(nul + controllo)) +
                " binary bytes (NUL or control bytes): it is not a description");
@@ -228,6 +249,7 @@ void Controllo::limita() {
                           tra_apici(nome_id(g.id)) + " " + (g.gravita == Gravita::errore ? "errors" : "warnings") +
                           " after the first " + n(static_cast<std::int64_t>(o_.massimo_per_id)) +
                           ", not shown (--max-diagnostics sets how many)",
+                      {},
                       {}}});
   }
   std::sort(conti.begin(), conti.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 #include <optional>
 #include <span>
@@ -235,12 +236,16 @@ class Controllo {
   // Reporting.
   // Past the limit of one id, a diagnostic is counted and not kept (it goes into `scarto_`).
   Diagnostica& errore(Id id, std::optional<std::int32_t> codice, Luogo l, std::string messaggio) {
-    return tieni({Gravita::errore, id, codice, std::move(l), std::move(messaggio), {}});
+    return tieni({Gravita::errore, id, codice, std::move(l), std::move(messaggio), {}, {}});
   }
   Diagnostica& avviso(Id id, Luogo l, std::string messaggio) {
-    return tieni({Gravita::avviso, id, std::nullopt, std::move(l), std::move(messaggio), {}});
+    return tieni({Gravita::avviso, id, std::nullopt, std::move(l), std::move(messaggio), {}, {}});
   }
   Diagnostica& tieni(Diagnostica g) {
+    if (g.gravita == Gravita::avviso && dopo_binario(g.luogo)) {
+      scarto_ = std::move(g);
+      return scarto_;
+    }
     if (oltre(g.id)) {
       ++contati_[static_cast<std::size_t>(g.id)];
       scarto_ = std::move(g);
@@ -249,6 +254,15 @@ class Controllo {
     ++contati_[static_cast<std::size_t>(g.id)];
     out_.push_back(std::move(g));
     return out_.back();
+  }
+  // True from the line where binary bytes start after a description's closing mark.
+  bool dopo_binario(const Luogo& l) const {
+    for (const std::optional<Luogo>& b : binario_) {
+      if (b && l.file == b->file && l.linea >= b->linea) {
+        return true;
+      }
+    }
+    return false;
   }
   // True when the limit of this id is reached: a check can skip the work of words nobody sees.
   bool oltre(Id id) const {
@@ -317,14 +331,29 @@ class Controllo {
     int curve_senza_piano = 0;
     std::optional<std::size_t> prima_curva;
     bool dopo_ignota = false;  // the previous field on this line was passed over as no row
+    // Rows passed over for one reason, said once at the first with a note at the last: before
+    // the "[generale]" field, a feature row inside the general block, a general row after it.
+    struct Gruppo {
+      std::optional<std::size_t> detto;  // the warning said at the first, in `out_`
+      Luogo primo;
+      Luogo ultimo;
+      std::int64_t quanti = 0;
+    };
+    std::array<Gruppo, 3> gruppi;
+    bool senza_generale = false;  // the file has no "[generale]" field: said by the error alone
   };
+  enum Motivo : std::size_t { prima_del_generale, nel_generale, dopo_il_generale };
+  void passata(StatoParole& s, Motivo m, const Luogo& qui, std::string messaggio);
+  void chiudi_gruppi(StatoParole& s, bool treno);
   void parole_chiave();
   void campo_chiave(const Posto& posto, const Posto* prima, bool treno, StatoParole& s);
+  void campo_in_piu(const RigaVista& r, const CampoLetto& c, bool treno);
   void campo_non_riga(const Posto& posto, const Posto* prima, bool treno, const DescrizioneRiga* di_altra,
                       const DescrizioneRiga* propria, StatoParole& s);
   void parole_scritte_altrimenti();
   void righe();
   void a_capo(const RigaVista& r);
+  Correzione campi_mancanti(const RigaVista& r, std::size_t da) const;
   bool parola_di_riga(std::string_view campo, bool treno) const;
   void valori_e_regole(const RigaVista& r);
   void posizione(const RigaVista& r);
@@ -379,6 +408,11 @@ class Controllo {
   Diagnostica scarto_;
   const RigaVista* lunghezza_ = nullptr;  // the length row the route is sized for, if any
   bool senza_lunghezza_ = false;
+  // The stations whose zone clash is said as the stations being out of order: the warning for
+  // the order is not said again at them.
+  std::set<const RigaVista*> stazioni_fuori_ordine_;
+  // Where binary bytes start after the closing mark, in the line and the train description.
+  std::array<std::optional<Luogo>, 2> binario_;
   // Indexes made when first asked: the rows that put a point feature into each cell, in
   // reading order; the rows of each kind.
   mutable std::map<std::int64_t, std::vector<std::size_t>> occupanti_;

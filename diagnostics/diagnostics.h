@@ -98,12 +98,21 @@ enum class Id : std::uint8_t {
   diagnostics_capped,
   binaries_disagree,
   too_large_to_check,
+  not_windows_1252,
 };
 
 // A related place: "the line ends at 30000 m, set here".
 struct Nota {
   Luogo luogo;
   std::string messaggio;
+};
+
+// An edit that mends what a diagnostic says, in the description's bytes: on the line of
+// `luogo`, the bytes from its column up to its end column become `testo` (equal columns: an
+// insertion there). An editor offers it as a quick fix.
+struct Correzione {
+  Luogo luogo;
+  std::string testo;  // Windows-1252
 };
 
 struct Diagnostica {
@@ -113,6 +122,7 @@ struct Diagnostica {
   Luogo luogo;                         // file, line, column, end column; line 0: the file as a whole
   std::string messaggio;               // what was found and what is expected, Windows-1252 quoted text escaped
   std::vector<Nota> note;
+  std::vector<Correzione> correzioni;  // the fix, where the check knows it: all of them together
 };
 
 // Every diagnostic id, with its name (stable, kebab case), its severity, the code it goes with

@@ -190,12 +190,26 @@ void Controllo::fuori_percorso(const Esito& e, const RigaVista& r) {
 }
 
 void Controllo::zone_vicine(const Esito& e, const RigaVista& r) {
+  const RigaVista* prima = per_tipo(TipoRiga::stazione).riuscita_prima[r.ordinale];
+  // A station written before the one above it along the line: the zones clash because the rows
+  // are out of order, and that is what the author must change.
+  if (prima != nullptr && !r.numeri.empty() && r.numeri[0] && !prima->numeri.empty() && prima->numeri[0] &&
+      *r.numeri[0] < *prima->numeri[0]) {
+    const std::int64_t inizio = zona(r).inizio, fine_prima = zona(*prima).fine;
+    Diagnostica& g = errore(Id::stations_too_close, e.codice(), luogo_valore(r, 0),
+                            "the station at " + n(*r.numeri[0]) + " m comes before the station at " +
+                                n(*prima->numeri[0]) + " m above it: station rows must follow the line; " +
+                                "its zone starts at " + n(inizio) + " m, " +
+                                (inizio < fine_prima ? "inside the previous zone"
+                                                     : "less than " + n(distacco_stazioni) + " m after the previous zone"));
+    nota(g, luogo_chiave(*prima), "the previous station row, whose zone ends at " + n(fine_prima) + " m");
+    stazioni_fuori_ordine_.insert(&r);
+    return;
+  }
   Diagnostica& g = errore(Id::stations_too_close, e.codice(), luogo_chiave(r),
                           "the station zone starts at " + n(zona(r).inizio) + " m, less than " +
                               n(distacco_stazioni) + " m after the previous station's zone ends");
-  if (const RigaVista* prima = per_tipo(TipoRiga::stazione).riuscita_prima[r.ordinale]) {
-    nota(g, luogo_chiave(*prima), "the previous station's zone ends at " + n(zona(*prima).fine) + " m");
-  }
+  if (prima != nullptr) nota(g, luogo_chiave(*prima), "the previous station's zone ends at " + n(zona(*prima).fine) + " m");
 }
 
 void Controllo::fermata_troppo_presto(const Esito& e, const RigaVista& r) {

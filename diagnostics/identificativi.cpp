@@ -97,6 +97,8 @@ constexpr Identificativo tabella[] = {
      "a scenario's binary files disagree with each other, or one is missing: what can be drawn is"},
     {Id::too_large_to_check, "too-large-to-check", E, nessuno,
      "a description larger than the checks read (32 MiB): it is not checked"},
+    {Id::not_windows_1252, "not-windows-1252", W, nessuno,
+     "the editor's text holds a character Windows-1252 cannot hold: it is checked as `?`"},
 };
 
 constexpr bool in_ordine() {

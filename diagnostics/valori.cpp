@@ -6,6 +6,7 @@
 #include "diagnostics/controllo.h"
 #include "model/celle.h"
 #include "output/codifica.h"
+#include "text/text.h"
 
 namespace scenario {
 namespace {
@@ -15,13 +16,6 @@ std::string_view senza_spazi(std::string_view t) {
   if (a == std::string_view::npos) return {};
   const auto b = t.find_last_not_of(" \t");
   return t.substr(a, b - a + 1);
-}
-
-// h:mm:ss of a number of seconds, as a timetable writes it.
-std::string ora(std::int64_t secondi) {
-  const std::int64_t h = secondi / 3600, m = secondi / 60 % 60, s = secondi % 60;
-  auto due = [](std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  return std::to_string(h) + ":" + due(m) + ":" + due(s);
 }
 
 }  // namespace
@@ -60,7 +54,7 @@ void Controllo::orario(const RigaVista& r) {
     if (r.di(TipoRiga::stazione)) {
       const std::int64_t h = numero(r, regola.a - 1);
       const std::int64_t secondi = (h * 60 + m) * 60 + s;
-      come = secondi >= 0 ? "the time is stored as seconds since midnight, so it reads " + ora(secondi)
+      come = secondi >= 0 ? "the time is stored as seconds since midnight, so it reads " + ora_h_mm_ss(secondi)
                           : "the time is stored as seconds since midnight, and this one is before midnight";
     } else {
       come = "the clock's three values are stored as written";
@@ -125,8 +119,8 @@ void Controllo::orari_all_indietro() {
     if (secondi == 0) continue;
     if (prima != nullptr && secondi < ora_prima) {
       Diagnostica& g = avviso(Id::time_goes_back, luogo_valore(*r, 13),
-                              "the station at " + n(numero(*r, 0)) + " m has the time " + ora(secondi) +
-                                  ", before the " + ora(ora_prima) + " of a station earlier on the line" +
+                              "the station at " + n(numero(*r, 0)) + " m has the time " + ora_h_mm_ss(secondi) +
+                                  ", before the " + ora_h_mm_ss(ora_prima) + " of a station earlier on the line" +
                                   (secondi < 3600 && ora_prima >= 23 * 3600 ? " (a run past midnight is said here too)" : ""));
       nota(g, luogo_valore(*prima, 13), "the earlier station's time");
     }

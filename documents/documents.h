@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "documents/pacchetto.h"
 #include "documents/scrittore.h"
 
 namespace scenario {
@@ -43,5 +44,9 @@ struct DocumentoIncorporato {
 // The names of the two descriptions.
 [[nodiscard]] std::string nome_descrizione_linea(const std::string& nome_percorso, const std::string& nome_treno);
 [[nodiscard]] std::string nome_descrizione_treno(const std::string& nome_percorso, const std::string& nome_treno);
+// The names of the three printed documents: the notes, the slowdown order, the timetable sheet.
+[[nodiscard]] std::string nome_note(const std::string& nome_percorso, const std::string& nome_treno);
+[[nodiscard]] std::string nome_rallentamenti(const std::string& nome_percorso, const std::string& nome_treno);
+[[nodiscard]] std::string nome_scheda(const std::string& nome_percorso, const std::string& nome_treno);
 
 }  // namespace scenario

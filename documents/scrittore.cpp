@@ -15,12 +15,6 @@ std::string con_treno(const std::string& p, const std::string& t, std::string_vi
   return nome;
 }
 
-std::string nome_note(const std::string& p, const std::string& t) { return con_treno(p, t, "_note.txt"); }
-std::string nome_rallentamenti(const std::string& p, const std::string& t) {
-  return con_treno(p, t, "_rallentamenti.txt");
-}
-std::string nome_scheda(const std::string& p, const std::string& t) { return con_treno(p, t, "_scheda_treno.txt"); }
-
 // The scenario program's five document writers, in their order.
 const std::array<DocumentoIncorporato, 5> documenti{{
     {nome_descrizione_linea, righe_linea},      // the line description
@@ -34,6 +28,11 @@ const std::array<DocumentoIncorporato, 5> documenti{{
 
 std::string nome_descrizione_linea(const std::string& p, const std::string&) { return p + "_linea.txt"; }
 std::string nome_descrizione_treno(const std::string& p, const std::string& t) { return con_treno(p, t, "-.txt"); }
+std::string nome_note(const std::string& p, const std::string& t) { return con_treno(p, t, "_note.txt"); }
+std::string nome_rallentamenti(const std::string& p, const std::string& t) {
+  return con_treno(p, t, "_rallentamenti.txt");
+}
+std::string nome_scheda(const std::string& p, const std::string& t) { return con_treno(p, t, "_scheda_treno.txt"); }
 
 std::optional<TabellaRighe> tabella_righe(std::span<const std::string_view> righe) {
   if (righe.size() > slot_tabella - 1) return std::nullopt;

@@ -950,6 +950,18 @@ std::optional<std::string> carica_voci(const OpzioniDump& o, Voci& voci, std::st
 
 int dump(const OpzioniDump& o, std::ostream& out, std::ostream& err) {
   const std::filesystem::path& file = o.file;
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    // A folder: name the files of it there are to dump.
+    std::string dentro;
+    for (const auto& voce : std::filesystem::directory_iterator(file, ec)) {
+      if (genere_da_nome(voce.path())) dentro += (dentro.empty() ? "" : ", ") + voce.path().filename().string();
+    }
+    err << "percorso: " << o.file.string() << " is a folder: dump takes one binary file"
+        << (dentro.empty() ? std::string(" (*_linea.dat, *.sim or *.dat)") : ", such as one of " + dentro)
+        << "; `percorso render --binaries " << o.file.string() << "` draws the whole scenario\n";
+    return 2;
+  }
   const std::optional<Genere> genere = o.genere ? o.genere : genere_da_nome(file);
   if (!genere) {
     err << "percorso: cannot tell the kind of " << o.file.string()

@@ -191,4 +191,11 @@ struct EsitoBlocco {
 // signal that ends the process. Windows has no such limit.
 void prepara_processo();
 
+// The file of the running program; nothing when the system cannot say.
+[[nodiscard]] std::optional<std::filesystem::path> questo_programma();
+
+// Makes a file runnable by whoever may read it (on POSIX the execute bits beside the read
+// bits; Windows runs a file by its name).
+[[nodiscard]] std::optional<std::string> rendi_eseguibile(const std::filesystem::path& file);
+
 }  // namespace scenario

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "files/files.h"
@@ -235,5 +236,28 @@ std::string nome_come_testo(std::string_view nome) { return std::string(nome); }
 std::optional<std::string> nome_rifiutato(std::string_view) { return std::nullopt; }
 
 void prepara_processo() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::optional<std::filesystem::path> questo_programma() {
+  // The link the kernel keeps for the running program.
+  std::error_code ec;
+  auto eseguibile = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || !eseguibile.has_parent_path()) return std::nullopt;
+  return eseguibile;
+}
+
+std::optional<std::string> rendi_eseguibile(const std::filesystem::path& file) {
+  // Whoever may read the file may run it.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::perms p = fs::status(file, ec).permissions();
+  if (ec) return ec.message();
+  fs::perms esecuzione = fs::perms::none;
+  if ((p & fs::perms::owner_read) != fs::perms::none) esecuzione |= fs::perms::owner_exec;
+  if ((p & fs::perms::group_read) != fs::perms::none) esecuzione |= fs::perms::group_exec;
+  if ((p & fs::perms::others_read) != fs::perms::none) esecuzione |= fs::perms::others_exec;
+  fs::permissions(file, esecuzione, fs::perm_options::add, ec);
+  if (ec) return ec.message();
+  return std::nullopt;
+}
 
 }  // namespace scenario

@@ -327,4 +327,25 @@ std::optional<std::string> nome_rifiutato(std::string_view nome) {
 
 void prepara_processo() {}
 
+std::optional<std::filesystem::path> questo_programma() {
+  // The path of the module that started the process. A path longer than the buffer is cut
+  // short and fills it: try again with more room, up to the longest path Windows has.
+  std::wstring nome(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, nome.data(), static_cast<DWORD>(nome.size()));
+    if (n == 0) return std::nullopt;
+    if (n < nome.size()) {
+      nome.resize(n);
+      std::filesystem::path eseguibile(nome);
+      if (!eseguibile.has_parent_path()) return std::nullopt;
+      return eseguibile;
+    }
+    if (nome.size() >= 32768) return std::nullopt;
+    nome.resize(nome.size() * 2);
+  }
+}
+
+// Windows runs a file by its name (.exe): nothing to add.
+std::optional<std::string> rendi_eseguibile(const std::filesystem::path&) { return std::nullopt; }
+
 }  // namespace scenario

@@ -26,6 +26,21 @@ bool fuori_percorso(const Modello& m, std::int64_t posizione, std::int64_t margi
   return posizione + margine > std::int64_t{metri_cella} * m.ultima_cella;
 }
 
+bool progressiva_in_uso(const Voce& v) { return v.inizio_zona != 0 || v.fine_zona != 0 || v.posizione_m != 0; }
+
+std::int64_t progressiva(std::span<const Voce, 3> progressive, std::int64_t posizione) {
+  const Voce* in_uso = nullptr;
+  for (const Voce& v : progressive) {
+    if (!progressiva_in_uso(v)) continue;
+    if (v.inizio_zona <= posizione && (in_uso == nullptr || v.inizio_zona > in_uso->inizio_zona)) in_uso = &v;
+  }
+  return posizione + (in_uso != nullptr ? in_uso->fine_zona : 0);
+}
+
+std::int64_t progressiva(const std::array<Voce, numero_voci>& voci, std::int64_t posizione) {
+  return progressiva(std::span<const Voce, numero_voci>(voci).subspan<voce_progressiva_tre, 3>(), posizione);
+}
+
 void azzera_voci(Modello& m) {
   m.codice_errore = codice::nessuno;
   for (Voce& v : m.voci) v = Voce{};

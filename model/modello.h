@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -211,6 +212,14 @@ struct Modello {
 inline constexpr std::int64_t margine_riga = 100;
 inline constexpr std::int64_t margine_stazione = 800;
 [[nodiscard]] bool fuori_percorso(const Modello& m, std::int64_t posizione, std::int64_t margine);
+
+// The chainage at a position: the position plus the offset of the chainage entry in use
+// (`voci` 81..83) that starts last at or before it; the position itself where none does.
+[[nodiscard]] std::int64_t progressiva(const std::array<Voce, numero_voci>& voci, std::int64_t posizione);
+// The same from the three chainage entries alone (entries 81 to 83, in that order).
+[[nodiscard]] std::int64_t progressiva(std::span<const Voce, 3> progressive, std::int64_t posizione);
+// True for a chainage entry in use: one that is not all zero.
+[[nodiscard]] bool progressiva_in_uso(const Voce& v);
 
 // Clears the error code (the position stays) and every entry of `voci`, in index order.
 void azzera_voci(Modello& m);

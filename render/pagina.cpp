@@ -257,7 +257,7 @@ std::string pagina_html(const Quadro& q, std::span<const Diagnostica> diagnostic
   h.s += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
-  h.t(d.nome_percorso + " - " + d.nome_treno + ": plan, profiles, stations and signals");
+  h.t(d.nome_percorso + " \xB7 " + d.nome_treno + ": plan, profiles, stations and signals");
   h.s += "</title><style>";
   h.s += stile;
   h.s += "</style></head>\n<body><header><h1>";

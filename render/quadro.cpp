@@ -145,7 +145,7 @@ Caricamento carica_file_binari(const std::filesystem::path& cartella, const std:
   }
   ScenarioBinario& s = *letti.scenario;
   for (AvvisoBinari& a : s.avvisi) {
-    c.diagnostiche.push_back({Gravita::avviso, Id::binaries_disagree, std::nullopt, Luogo{std::move(a.file), 0, 0, 0}, std::move(a.messaggio), {}});
+    c.diagnostiche.push_back({Gravita::avviso, Id::binaries_disagree, std::nullopt, Luogo{std::move(a.file), 0, 0, 0}, std::move(a.messaggio), {}, {}});
   }
   DatiScenario dati;
   dati.nome_percorso = std::move(s.percorso);
@@ -156,16 +156,6 @@ Caricamento carica_file_binari(const std::filesystem::path& cartella, const std:
   dati.origine = std::move(s.origine);
   c.dati = std::move(dati);
   return c;
-}
-
-std::int64_t progressiva(const std::array<Voce, numero_voci>& voci, std::int64_t posizione) {
-  const Voce* in_uso = nullptr;
-  for (int i = voce_progressiva_tre; i <= voce_progressiva_uno; ++i) {
-    const Voce& v = voci[static_cast<std::size_t>(i)];
-    if (v.inizio_zona == 0 && v.fine_zona == 0 && v.posizione_m == 0) continue;
-    if (v.inizio_zona <= posizione && (in_uso == nullptr || v.inizio_zona > in_uso->inizio_zona)) in_uso = &v;
-  }
-  return posizione + (in_uso != nullptr ? in_uso->fine_zona : 0);
 }
 
 std::vector<std::string> pannelli(std::string_view testo) {

@@ -45,9 +45,6 @@ struct Caricamento {
 [[nodiscard]] Caricamento carica_file_binari(const std::filesystem::path& cartella, const std::string& nome_percorso,
                                              const std::string& nome_treno);
 
-// The chainage at a position: the position plus the offset of the chainage entry in use
-// (`voci` 81..83) that starts last at or before it; the position itself where none does.
-[[nodiscard]] std::int64_t progressiva(const std::array<Voce, numero_voci>& voci, std::int64_t posizione);
 
 
 // A stretch of line with one value: [inizio, fine) in metres.

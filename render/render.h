@@ -28,6 +28,9 @@ struct OpzioniRendi {
   std::optional<Figura> figura;           // set: one figure instead of the page
   Formato formato = Formato::svg;
   bool colore = false;  // the diagnostics in colour, as `percorso check` prints them on a terminal
+  // The descriptions already read (the command line reads them once, to settle the names);
+  // none: read from the two files.
+  const Descrizioni* descrizioni = nullptr;
 };
 
 // The page or the figure, and the exit status: 0 drawn, 1 drawn but the descriptions have

@@ -14,7 +14,8 @@ namespace {
 // for the drawing.
 Caricamento carica_descrizioni(const OpzioniRendi& o, Descrizioni& d) {
   Caricamento c;
-  d = {leggi_descrizione(o.file_linea, false), leggi_descrizione(o.file_treno, false)};
+  d = o.descrizioni != nullptr ? *o.descrizioni
+                               : Descrizioni{leggi_descrizione(o.file_linea, false), leggi_descrizione(o.file_treno, false)};
   for (const Descrizione* x : {&d.linea, &d.treno}) {
     if (!x->testo) {
       c.errore = "cannot read " + x->nome + ": " + x->illeggibile;

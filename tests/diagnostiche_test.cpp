@@ -128,9 +128,11 @@ TEST(Diagnostiche, TheCorpusHasACaseForEveryId) {
   }
   for (const Identificativo& i : identificativi()) {
     // Said only when an input cannot be read, the command line is not understood, a text is
-    // longer than 32767 bytes (tested below) or binary files are drawn (tested with render).
+    // longer than 32767 bytes (tested below), binary files are drawn (tested with render) or
+    // an editor's text is checked (tested with the language server).
     if (i.id == Id::unreadable_file || i.id == Id::line_description_missing || i.id == Id::bad_usage ||
-        i.id == Id::text_cut || i.id == Id::binaries_disagree || i.id == Id::too_large_to_check) {
+        i.id == Id::text_cut || i.id == Id::binaries_disagree || i.id == Id::too_large_to_check ||
+        i.id == Id::not_windows_1252) {
       continue;
     }
     EXPECT_NE(tutto.find("[" + std::string(i.nome) + "]"), std::string::npos) << i.nome;

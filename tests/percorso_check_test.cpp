@@ -70,6 +70,22 @@ TEST_F(PercorsoCheck, ExitStatusAndTheJsonObject) {
   EXPECT_EQ(nlohmann::json::parse(w.out)["errors"], 1);
 }
 
+// The fixes the checks know go with their diagnostics in the JSON: an edit in the file's
+// columns, which an editor's quick fix applies.
+TEST_F(PercorsoCheck, TheJsonCarriesTheFixesTheChecksKnow) {
+  prepara("[generale]\r\nlunghezza percorso, 20000\r\n[pendenze]\r\npedenza, 0, 0\r\npendenza, 1020, -4,5\r\n[fine]\r\n",
+          treno_buono);
+  const auto j = nlohmann::json::parse(esegui("check", {"--json"}).out);
+  const auto fix = [&](std::size_t i) { return j["diagnostics"][i]["fixes"]; };
+  ASSERT_EQ(j["diagnostics"].size(), 3u) << j;
+  EXPECT_EQ(fix(0), nlohmann::json::parse(R"([{"file": ")" + (dir / "Mia_linea.txt").string() +
+                                          R"(", "line": 4, "column": 1, "end_column": 8, "text": "pendenza"}])"));
+  EXPECT_EQ(fix(1)[0]["text"], "1000");
+  EXPECT_EQ(fix(2)[0]["column"], 19);  // the comma of `-4,5`
+  EXPECT_EQ(fix(2)[0]["end_column"], 21);
+  EXPECT_EQ(fix(2)[0]["text"], "");
+}
+
 TEST_F(PercorsoCheck, AnInputThatCannotBeReadIsExitTwoWithAnObjectToo) {
   prepara(linea_buona, treno_buono);
   const auto u = percorso({"check", (dir / "Mia_linea.txt").string(), (dir / "manca-.txt").string(), "--json"});

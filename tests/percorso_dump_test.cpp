@@ -243,7 +243,7 @@ TEST_F(PercorsoDump, RefusesWhatIsNotAFileOfItsKind) {
     std::string nome, messaggio;
   };
   for (const Caso& c : std::vector<Caso>{
-           {"cartella.dat", "it is a folder"},
+           {"cartella.dat", "is a folder: dump takes one binary file"},
            {"vuoto.dat", "is empty: not a train data file"},
            {"vuoto_linea.dat", "is empty: not a line data file"},
            {"grande.dat", "it is larger than " + std::to_string(massimo_file_treno) + " bytes"},

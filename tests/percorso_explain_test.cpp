@@ -119,7 +119,7 @@ TEST(Riferimento, ListGivesEveryKeyOnceWithItsSummary) {
 TEST(Aiuto, EverySubcommandsHelpEndsWithExamples) {
   const auto aiuto = percorso({"--help"});
   ASSERT_EQ(aiuto.stato, 0);
-  const auto inizio = aiuto.out.find("Subcommands:");
+  const auto inizio = aiuto.out.find("Commands:");
   ASSERT_NE(inizio, std::string::npos);
   std::vector<std::string> comandi;
   static const std::regex riga("\n  ([a-z]+) ");
@@ -142,6 +142,29 @@ TEST(Aiuto, EverySubcommandsHelpEndsWithExamples) {
       ++quanti;
     }
     EXPECT_GE(quanti, 1) << c;
+  }
+}
+
+// A command line not understood says what, with the usage line and the likely meaning.
+TEST(Aiuto, ACommandLineNotUnderstoodSaysWhatAndWhatWasLikelyMeant) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> casi = {
+      {{"chek", "a", "b"}, {"`chek` is not a percorso command; did you mean `check`?", "usage: percorso "}},
+      {{"check", "--max-diagnostic", "3", "a", "b"},
+       {"percorso: check: unknown option `--max-diagnostic` (did you mean `--max-diagnostics`?)\n",
+        "usage: percorso check "}},
+      {{"check", "a", "b", "c"}, {"percorso: check: unexpected argument `c`"}},
+      {{"compile", "--Wero", "a", "b"}, {"did you mean `--Werror`?"}},
+  };
+  for (const auto& [argomenti, frasi] : casi) {
+    const auto u = percorso(argomenti);
+    EXPECT_EQ(u.stato, 2) << argomenti[0];
+    EXPECT_EQ(u.out, "");
+    for (const std::string& f : frasi) EXPECT_NE(u.err.find(f), std::string::npos) << f << "\n" << u.err;
+  }
+  for (const char* v : {"-V", "--version"}) {
+    const auto u = percorso({v});
+    EXPECT_EQ(u.stato, 0);
+    EXPECT_EQ(u.out.rfind("percorso ", 0), 0u) << u.out;
   }
 }
 

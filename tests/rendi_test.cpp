@@ -435,12 +435,41 @@ TEST_F(RendiComando, UsageAndFileErrorsEndWithStatusTwoAndWriteNothing) {
       {{"render", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "-o",
         (dir / "manca" / "pagina.html").string()},
        "cannot write"},
+      // The format and the output's name agree, or nothing is written.
+      {{"render", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "--figure", "plan", "--format", "png",
+        "-o", (dir / "pagina.svg").string()},
+       "--format png and the output"},
+      {{"render", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "--figure", "plan", "-o",
+        (dir / "pagina.txt").string()},
+       "not as .txt"},
+      {{"render", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "--format", "svg", "-o", pagina},
+       "holds one figure"},
   };
   for (const auto& [argomenti, messaggio] : casi) {
     const auto e = percorso(argomenti);
     EXPECT_EQ(e.stato, 2) << argomenti.back() << e.err;
     EXPECT_NE(e.err.find(messaggio), std::string::npos) << e.err;
     EXPECT_FALSE(std::filesystem::exists(pagina));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pagina.svg"));
+  }
+}
+
+TEST_F(RendiComando, ThePageIsTitledByTheRouteAndTrainItsFilesNameOrAreGiven) {
+  prova::scrivi_file(dir / "Monte_linea.txt", linea_piccola);
+  prova::scrivi_file(dir / "Monte_Diretto-.txt", treno_piccolo);
+  const std::string pagina = (dir / "pagina.html").string();
+  const std::vector<std::pair<std::vector<std::string>, std::string>> casi = {
+      {{(dir / "Monte_linea.txt").string(), (dir / "Monte_Diretto-.txt").string()}, "Monte \xC2\xB7 Diretto"},
+      {{(dir / "linea.txt").string(), (dir / "treno.txt").string()}, "Valdora \xC2\xB7 Tarvo"},
+      {{(dir / "Monte_linea.txt").string(), (dir / "Monte_Diretto-.txt").string(), "--train", "Lento"},
+       "Monte \xC2\xB7 Lento"},
+  };
+  for (const auto& [argomenti, titolo] : casi) {
+    std::vector<std::string> a{"render"};
+    a.insert(a.end(), argomenti.begin(), argomenti.end());
+    a.insert(a.end(), {"-o", pagina});
+    EXPECT_EQ(percorso(a).stato, 0);
+    EXPECT_NE(prova::leggi_file(pagina).find("<title>" + titolo + ":"), std::string::npos) << titolo;
   }
 }
 

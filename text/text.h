@@ -62,4 +62,16 @@ struct Orario {
 // `s` padded with spaces on the left to `larghezza` characters; as it is when it is longer.
 [[nodiscard]] std::string a_destra(const std::string& s, std::size_t larghezza);
 
+// `testo` broken into lines of at most `larghezza` columns at blanks (a word longer than that
+// stands alone), each line after the first indented by `rientro` spaces; the first starts at
+// column `colonna`. Line ends already in the text are kept.
+[[nodiscard]] std::string a_capo(std::string_view testo, std::size_t larghezza, std::size_t rientro = 0,
+                                 std::size_t colonna = 0);
+
+// --- Words --------------------------------------------------------------------------------------
+
+// How many single-character insertions, deletions and substitutions turn `a` into `b`: how
+// near a misspelt word is to the one meant.
+[[nodiscard]] std::size_t distanza(std::string_view a, std::string_view b);
+
 }  // namespace scenario
