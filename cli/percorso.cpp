@@ -1,5 +1,6 @@
 #include "cli/aiuto.h"
 #include "cli/comandi.h"
+#include "cli/terminale.h"
 
 #include "diagnostics/diagnostics.h"
 #include "files/files.h"

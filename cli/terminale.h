@@ -3,6 +3,7 @@
 // chosen by the build: terminale_posix.cpp, terminale_windows.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ class Terminale {
   std::uint32_t pagina_ = 0;                  // the console's output code page before
   std::optional<std::uint32_t> modo_errore_;  // standard error's console mode before
 };
+
+// The width of the terminal standard output shows, for the help's columns: 80 when it is no
+// terminal or narrower than 40.
+[[nodiscard]] std::size_t larghezza_terminale();
 
 // Whether standard error is a terminal that shows colour.
 [[nodiscard]] bool errore_a_colori();

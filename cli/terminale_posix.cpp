@@ -1,4 +1,5 @@
 // percorso's terminal on POSIX: the arguments and the bytes are already as they should be.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "cli/terminale.h"
@@ -9,6 +10,14 @@ std::vector<std::string> argomenti_del_processo(int argc, char** argv) { return 
 
 Terminale::Terminale() = default;
 Terminale::~Terminale() = default;
+
+std::size_t larghezza_terminale() {
+  struct ::winsize w {};
+  if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col >= 40) {
+    return w.ws_col;
+  }
+  return 80;
+}
 
 bool errore_a_colori() { return ::isatty(STDERR_FILENO) == 1; }
 

@@ -56,6 +56,15 @@ Terminale::~Terminale() {
   if (modo_errore_) ::SetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), *modo_errore_);
 }
 
+std::size_t larghezza_terminale() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+    const int colonne = info.srWindow.Right - info.srWindow.Left + 1;
+    if (colonne >= 40) return static_cast<std::size_t>(colonne);
+  }
+  return 80;
+}
+
 // A console whose virtual-terminal mode is on (a console that cannot have it, before Windows
 // 10, shows no colour); a file or a pipe is no terminal.
 bool errore_a_colori() {

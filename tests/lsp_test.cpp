@@ -9,8 +9,10 @@
 #include "aiuti.h"
 #include "diagnostics/diagnostics.h"
 #include "documents/documents.h"
+#include "files/files.h"
 #include "lsp/messaggi.h"
 #include "lsp/server.h"
+#include "lsp/spazio.h"
 #include "lsp/testo_editor.h"
 #include "text/text.h"
 
@@ -73,6 +75,21 @@ TEST(LspMessaggi, ABrokenFrameIsSaidAndTheNextOneIsRead) {
 }
 
 // --- the editor's text --------------------------------------------------------------------------------
+
+// Editors spell a file as file:///home/... or file:///C:/... (the drive's colon escaped or not,
+// any letter escaped): each comes back as the file, and the file as an address comes back to it.
+TEST(LspIndirizzi, AFilesAddressComesBackToTheFileOnEitherSystem) {
+  const std::filesystem::path cartella = std::filesystem::temp_directory_path();
+  for (const std::filesystem::path& p : {cartella / da_utf8("Citt\xC3\xA0 nuova_linea.txt"), cartella / "a b" / "T_1-.txt"}) {
+    EXPECT_EQ(file_di(uri_di(p)), p) << uri_di(p);
+  }
+  EXPECT_EQ(file_di("file://localhost/tmp/x%20y_linea.txt"), std::filesystem::path("/tmp/x y_linea.txt"));
+  EXPECT_EQ(file_di("http://x/y"), std::nullopt);
+  // A drive is a drive only where paths have drives.
+  const bool unita = std::filesystem::path("C:/").has_root_name();
+  EXPECT_EQ(file_di("file:///c%3A/Users/x.txt"), std::filesystem::path(unita ? "c:/Users/x.txt" : "/c:/Users/x.txt"));
+  EXPECT_EQ(file_di("file:///C:/Users/x.txt"), std::filesystem::path(unita ? "C:/Users/x.txt" : "/C:/Users/x.txt"));
+}
 
 TEST(LspTesto, ColumnsCrossBetweenBytesAndTheNegotiatedUnits) {
   // "Città" then a character outside the code page and outside the 16-bit plane, on the second
@@ -168,7 +185,7 @@ class Sessione {
     }
     return d;
   }
-  static std::string uri(const std::filesystem::path& p) { return "file://" + p.string(); }
+  static std::string uri(const std::filesystem::path& p) { return uri_di(p); }
   static json doc(const std::filesystem::path& p) { return {{"textDocument", {{"uri", uri(p)}}}}; }
   static json punto(std::int64_t riga, std::int64_t colonna) { return {{"line", riga}, {"character", colonna}}; }
 

@@ -21,7 +21,7 @@ TEST(Pacchetto, AScenarioAppendedToTheProgramIsReadBackWhole) {
   std::string perche;
   const auto immagine = immagine_programma(base, perche);
   ASSERT_TRUE(immagine.has_value()) << perche;
-  EXPECT_EQ(immagine->tipo, Eseguibile::linux);
+  EXPECT_EQ(immagine->tipo, std::string_view(SCENARIO_EXE).ends_with(".exe") ? Eseguibile::windows : Eseguibile::linux);
   EXPECT_EQ(immagine->lunghezza, base.size());
   // The program as built carries nothing: the embedded scenario.
   const Portato niente = scenario_portato(base);

@@ -78,8 +78,11 @@ TEST_F(PercorsoCheck, TheJsonCarriesTheFixesTheChecksKnow) {
   const auto j = nlohmann::json::parse(esegui("check", {"--json"}).out);
   const auto fix = [&](std::size_t i) { return j["diagnostics"][i]["fixes"]; };
   ASSERT_EQ(j["diagnostics"].size(), 3u) << j;
-  EXPECT_EQ(fix(0), nlohmann::json::parse(R"([{"file": ")" + (dir / "Mia_linea.txt").string() +
-                                          R"(", "line": 4, "column": 1, "end_column": 8, "text": "pendenza"}])"));
+  EXPECT_EQ(fix(0), nlohmann::json::array({{{"file", (dir / "Mia_linea.txt").string()},
+                                            {"line", 4},
+                                            {"column", 1},
+                                            {"end_column", 8},
+                                            {"text", "pendenza"}}}));
   EXPECT_EQ(fix(1)[0]["text"], "1000");
   EXPECT_EQ(fix(2)[0]["column"], 19);  // the comma of `-4,5`
   EXPECT_EQ(fix(2)[0]["end_column"], 21);
