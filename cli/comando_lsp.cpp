@@ -1,12 +1,12 @@
 // `percorso lsp`: the language server, on standard input and output, for an editor to start.
 // It shows the error reference this program embeds: each id's summary, and the address of the
 // reference's entry where the installed (or source) copy of docs/errors.md is found.
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <map>
 
 #include "cli/comandi.h"
+#include "cli/terminale.h"
 #include "files/files.h"
 #include "lsp/lsp.h"
 
@@ -35,9 +35,7 @@ std::string indirizzo_riferimento() {
 
 int lsp(std::ostream& err) {
   // An editor that goes away closes the pipe: a write then fails, it does not end the process.
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
+  scrittura_su_pipe_chiusa_come_errore();
   std::map<std::string, std::string, std::less<>> sommari;
   for (const Articolo& a : articoli_riferimento()) sommari.emplace(a.chiave, a.sommario);
   const std::string indirizzo = indirizzo_riferimento();

@@ -34,6 +34,10 @@ class Terminale {
 // terminal or narrower than 40.
 [[nodiscard]] std::size_t larghezza_terminale();
 
+// From here on a write to a pipe the reader has closed fails as a write does, instead of ending
+// the process (POSIX's SIGPIPE); on Windows it always did.
+void scrittura_su_pipe_chiusa_come_errore();
+
 // Whether standard error is a terminal that shows colour.
 [[nodiscard]] bool errore_a_colori();
 

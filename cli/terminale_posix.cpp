@@ -2,6 +2,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "cli/terminale.h"
 
 namespace scenario {
@@ -18,6 +20,8 @@ std::size_t larghezza_terminale() {
   }
   return 80;
 }
+
+void scrittura_su_pipe_chiusa_come_errore() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool errore_a_colori() { return ::isatty(STDERR_FILENO) == 1; }
 

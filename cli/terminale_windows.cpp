@@ -65,6 +65,8 @@ std::size_t larghezza_terminale() {
   return 80;
 }
 
+void scrittura_su_pipe_chiusa_come_errore() {}
+
 // A console whose virtual-terminal mode is on (a console that cannot have it, before Windows
 // 10, shows no colour); a file or a pipe is no terminal.
 bool errore_a_colori() {
