@@ -41,7 +41,7 @@ std::optional<std::string> leggi_ingresso(const std::filesystem::path& p, Genere
 // A name that can stand in a file name in the output folder.
 bool nome_sicuro(const std::string& n) {
   return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
-         n.find('\0') == std::string::npos;
+         n.find('\0') == std::string::npos && !nome_rifiutato(n);
 }
 
 struct Ingressi {
@@ -118,7 +118,8 @@ std::optional<int> leggi_file(const OpzioniDecompila& o, Ingressi& in, FileBinar
           << ": its route or train name cannot stand in a file name\n";
       return 2;
     }
-    const FileScenario accanto = file_scenario(in.simulazione->parent_path(), (*voci)[85].nome, (*voci)[86].nome);
+    const FileScenario accanto = file_scenario(in.simulazione->parent_path(), nome_come_testo((*voci)[85].nome),
+                                               nome_come_testo((*voci)[86].nome));
     in.treno = accanto.treno;
     in.linea = accanto.linea;
   }
@@ -153,8 +154,8 @@ std::optional<int> scrivi_descrizioni(const OpzioniDecompila& o, const Ingressi&
     err << "percorso: " << *perche << "\n";
     return 2;
   }
-  file_linea = o.cartella / nome_descrizione_linea(d.nome_percorso, d.nome_treno);
-  file_treno = o.cartella / nome_descrizione_treno(d.nome_percorso, d.nome_treno);
+  file_linea = o.cartella / nome_come_file(nome_descrizione_linea(d.nome_percorso, d.nome_treno));
+  file_treno = o.cartella / nome_come_file(nome_descrizione_treno(d.nome_percorso, d.nome_treno));
   for (const auto& uscita : {file_linea, file_treno}) {
     for (const auto& ingresso : {in.simulazione, in.treno, in.linea}) {
       if (!ingresso || !stesso_file(uscita, *ingresso)) continue;
@@ -266,10 +267,11 @@ Sottocomando comando_decompile(CLI::App& percorso) {
       "files byte for byte. Give the folder that holds them, or the files one by one. What the files cannot say is "
       "chosen and listed on standard error. Exit status: 0 the descriptions compile back to the same files, 1 they "
       "were written but do not, 2 the files are refused (damaged, foreign or inconsistent) or cannot be written.");
-  c->add_option("INPUT", o->ingressi, "A folder, or the *.sim, the <route>_<train>.dat and the <route>_linea.dat files")
+  opzione_percorsi(c, "INPUT", o->ingressi, "A folder, or the *.sim, the <route>_<train>.dat and the <route>_linea.dat files")
       ->required();
-  c->add_option("-o,--output", o->cartella, "Folder for <route>_linea.txt and <route>_<train>-.txt (created if missing)")
-      ->capture_default_str();
+  opzione_percorso(c, "-o,--output", o->cartella,
+                   "Folder for <route>_linea.txt and <route>_<train>-.txt (created if missing)")
+      ->default_str(".");
   c->add_option("--route", o->percorso, "Route name, to pick the files in a folder");
   c->add_option("--train", o->treno, "Train name, to pick the files in a folder");
   c->footer(
