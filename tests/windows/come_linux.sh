@@ -6,6 +6,7 @@
 #   - percorso.exe export, check (the same diagnostics, in words and as JSON), compile (the same
 #     three files and JSON), dump (text and JSON), render (the page and the three SVG figures,
 #     from the descriptions and from the binary files) and decompile give what percorso gives;
+#   - percorso.exe decompile on generated scenarios gives what percorso gives;
 #   - percorso.exe documents and lsp (a whole editor's session on its standard input: the same
 #     frames, byte counts and all) give what percorso gives;
 #   - percorso.exe package makes the same program as percorso package --target windows, and
@@ -211,6 +212,48 @@ else
   cat "$lavoro/guasto.err"
   diversi=1
 fi
+
+echo "== percorso.exe decompile on generated scenarios"
+# Pairs of scripts/confronta's generator compiled by the Linux build (--force: what the compile
+# step writes even of a broken pair), then decompiled by both builds: the same exit status and
+# the same descriptions (compared by content: odd names are spelt otherwise on each system).
+python3 - "$sorgenti/scripts/confronta" "$lin/percorso" "$win/percorso.exe" "$wine_sh" "$prefisso" "$lavoro" <<'PY' || diversi=1
+import hashlib, importlib.machinery, os, subprocess, sys
+sorgente, lin, win, wine_sh, prefisso, lavoro = sys.argv[1:]
+g = importlib.machinery.SourceFileLoader("confronta", sorgente).load_module()
+esportati = os.path.join(lavoro, "lin", "src")
+incorporata = tuple(g.Descrizione.da_byte(open(os.path.join(esportati, n), "rb").read())
+                    for n in ("Valdora_linea.txt", "Valdora_Tarvo-.txt"))
+def contenuti(cartella):
+    if not os.path.isdir(cartella):
+        return []
+    return sorted(hashlib.sha256(open(os.path.join(cartella, n), "rb").read()).hexdigest() for n in os.listdir(cartella))
+provati = diversi = 0
+for i in range(40):
+    if provati == 8:
+        break
+    c = g.crea_coppia(31, i, incorporata)
+    cartella = os.path.join(lavoro, f"gen{i}")
+    os.makedirs(cartella)
+    l, t = g.nome_file(c.percorso, c.nome_treno)
+    open(os.path.join(cartella, l), "wb").write(c.linea)
+    open(os.path.join(cartella, t), "wb").write(c.treno)
+    subprocess.run(g.comando(lin, l, t, "out", c.percorso, c.nome_treno, i % 2 == 1), cwd=cartella,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if len(contenuti(os.path.join(cartella, "out"))) != 3:
+        continue  # nothing whole to decompile
+    provati += 1
+    esiti = []
+    for chi, prima in (("lin", [lin]), ("win", [wine_sh, prefisso, win])):
+        p = subprocess.run(prima + ["decompile", "out", "-o", "dec-" + chi], cwd=cartella,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        esiti.append((p.returncode, contenuti(os.path.join(cartella, "dec-" + chi))))
+    if esiti[0] != esiti[1]:
+        diversi += 1
+        print(f"DIFFERENT: decompile of generated pair {i}: exit {esiti[0][0]} on Linux, {esiti[1][0]} on Windows")
+print(f"{'same' if diversi == 0 else 'DIFFERENT'}: decompile of {provati} generated scenarios")
+sys.exit(1 if diversi or provati == 0 else 0)
+PY
 
 echo "== generated and mutated pairs compiled by both builds (scripts/confronta, $coppie pairs)"
 printf '#!/bin/sh\nexec "%s" "%s" "%s" "$@"\n' "$wine_sh" "$prefisso" "$win/percorso.exe" >"$lavoro/percorso-wine"
