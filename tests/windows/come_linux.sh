@@ -178,12 +178,15 @@ print(f"same: lsp: {len(lin)} frames")
 PY
 
 echo "== percorso.exe package: the author's scenario as a program of its own"
+# The author's own notes carried byte for byte; the slowdown order and the sheet made from the data.
+printf 'Note di Monte: linea di prova.\r\n' >"$lavoro/note.txt"
+cp "$lavoro/note.txt" "$lavoro/lin/" && cp "$lavoro/note.txt" "$lavoro/win/"
 (cd "$lavoro/lin" && "$lin/percorso" package esempio/Monte_linea.txt esempio/Monte_Diretto-.txt -o Monte \
-  >/dev/null 2>"$lavoro/pacchetto.lin.err" &&
+  --notes note.txt >/dev/null 2>"$lavoro/pacchetto.lin.err" &&
   "$lin/percorso" package esempio/Monte_linea.txt esempio/Monte_Diretto-.txt -o Monte-lin.exe --target windows \
-    --stub "$win/scenario.exe" >/dev/null 2>>"$lavoro/pacchetto.lin.err"; echo $? >"$lavoro/pacchetto.lin.stato")
+    --notes note.txt --stub "$win/scenario.exe" >/dev/null 2>>"$lavoro/pacchetto.lin.err"; echo $? >"$lavoro/pacchetto.lin.stato")
 (cd "$lavoro/win" && w "$win/percorso.exe" package esempio/Monte_linea.txt esempio/Monte_Diretto-.txt -o Monte.exe \
-  >/dev/null 2>"$lavoro/pacchetto.win.err"; echo $? >"$lavoro/pacchetto.win.stato")
+  --notes note.txt >/dev/null 2>"$lavoro/pacchetto.win.err"; echo $? >"$lavoro/pacchetto.win.stato")
 uguali "package: exit status 0 (Linux)" "$lavoro/zero" "$lavoro/pacchetto.lin.stato"
 uguali "package: exit status 0 (Windows)" "$lavoro/zero" "$lavoro/pacchetto.win.stato"
 uguali "package: percorso.exe makes the program percorso makes with --target windows" \
@@ -199,6 +202,12 @@ uguali "the packaged Monte.exe: exit status 0" "$lavoro/zero" "$lavoro/gioco.sta
 uguali "the files the packaged programs leave" "$lavoro/gioco.lin" "$lavoro/gioco.win"
 while read -r f; do uguali "the packaged Monte.exe: $f" "$lavoro/gioco-lin/$f" "$lavoro/gioco-win/$f"; done <"$lavoro/gioco.lin"
 [ -s "$lavoro/gioco.lin" ] || { echo "DIFFERENT: the packaged program left no files"; diversi=1; }
+uguali "the packaged Monte.exe: the author's notes byte for byte" "$lavoro/note.txt" "$lavoro/gioco-win/Monte_Diretto_note.txt"
+# Its binary files are what percorso compile makes of the same descriptions.
+(cd "$lavoro/lin" && "$lin/percorso" compile esempio/Monte_linea.txt esempio/Monte_Diretto-.txt -o monte >/dev/null 2>&1)
+for f in Monte_linea.dat Monte_Diretto.sim Monte_Diretto.dat; do
+  uguali "the packaged Monte.exe against percorso compile: $f" "$lavoro/lin/monte/$f" "$lavoro/gioco-win/$f"
+done
 # A packaged program changed after it was made (its last byte gone) refuses to run and writes
 # nothing.
 mkdir -p "$lavoro/guasto-win"
