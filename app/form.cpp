@@ -1,5 +1,6 @@
 // Start-up: the names, the wait window, the five document writers, the compile step, and the
 // report of anything that went wrong.
+#include <iostream>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -18,7 +19,7 @@ std::string rapporto_codice(const Modello& m, const Esito& e) {
   std::string testo = "The scenario was compiled with an error: " + parole_errore(m);
   const Luogo& l = e.luogo();
   if (!l.vuoto() && l.linea > 0) {
-    testo += ", at " + std::filesystem::path(l.file).filename().string() + " line " + std::to_string(l.linea) +
+    testo += ", at " + da_utf8(l.file).filename().string() + " line " + std::to_string(l.linea) +
              ", column " + std::to_string(l.colonna);
   }
   return testo + ".";
@@ -72,7 +73,18 @@ std::optional<std::string> corsa(const std::filesystem::path& cartella, const Sc
   return std::nullopt;
 }
 
+// No window: the wait text and the messages go to standard error.
+class SchermoTestuale final : public Schermo {
+ public:
+  void mostra_attesa() override { std::cerr << "Attendere" << std::endl; }
+  void chiudi_attesa() override {}
+  void messaggio(const std::string& testo) override { std::cerr << testo << std::endl; }
+  void nota(const std::string& testo) override { std::cerr << testo << std::endl; }
+};
+
 }  // namespace
+
+std::unique_ptr<Schermo> schermo_testuale() { return std::make_unique<SchermoTestuale>(); }
 
 std::string testo_errore(std::string_view numero) { return " Errore n. " + std::string(numero); }
 
@@ -80,7 +92,7 @@ std::optional<std::filesystem::path> file_del_programma() { return questo_progra
 
 std::optional<std::filesystem::path> cartella_del_programma() {
   const auto eseguibile = file_del_programma();
-  if (!eseguibile) return std::nullopt;
+  if (!eseguibile || !eseguibile->has_parent_path()) return std::nullopt;
   return eseguibile->parent_path();
 }
 

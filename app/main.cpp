@@ -1,13 +1,12 @@
 // The scenario program: no command line; it works in the folder that holds it.
-#include <csignal>
 #include <exception>
 #include <string>
 
 #include "app/app.h"
+#include "files/files.h"
 
 int main() {
-  // A write past the file-size limit is an ordinary write error, reported like a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
+  scenario::prepara_processo();
   auto schermo = scenario::apri_schermo();
   try {
     const auto programma = scenario::file_del_programma();

@@ -66,8 +66,8 @@ FileBinario leggi_binario(const std::filesystem::path& file, Genere g) {
 
 FileScenario file_scenario(const std::filesystem::path& cartella, const std::string& percorso,
                            const std::string& treno) {
-  return {cartella / nome_file_linea(percorso), cartella / nome_file_simulazione(percorso, treno),
-          cartella / nome_file_treno(percorso, treno)};
+  return {cartella / da_utf8(nome_file_linea(percorso)), cartella / da_utf8(nome_file_simulazione(percorso, treno)),
+          cartella / da_utf8(nome_file_treno(percorso, treno))};
 }
 
 std::filesystem::path simulazione_accanto(const std::filesystem::path& file_treno) {

@@ -1,12 +1,10 @@
 // The help text and the words for a command line not understood.
 #include "cli/aiuto.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <ostream>
 
+#include "cli/terminale.h"
 #include "text/text.h"
 
 namespace scenario {
@@ -38,14 +36,6 @@ std::string vicina(const std::string& parola, const std::vector<std::string>& no
 }
 
 }  // namespace
-
-std::size_t larghezza_terminale() {
-  struct ::winsize w {};
-  if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col >= 40) {
-    return w.ws_col;
-  }
-  return 80;
-}
 
 std::string Aiuto::make_usage(const CLI::App* app, std::string nome) const {
   std::string s = "usage: " + nome;

@@ -13,9 +13,6 @@
 
 namespace scenario {
 
-// The columns of the terminal standard output writes to; 80 when it is no terminal.
-[[nodiscard]] std::size_t larghezza_terminale();
-
 class Aiuto final : public CLI::Formatter {
  public:
   explicit Aiuto(std::size_t larghezza) : larghezza_(larghezza) {}

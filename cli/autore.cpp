@@ -1,10 +1,9 @@
 #include "cli/autore.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iostream>
 
+#include "cli/terminale.h"
 #include "documents/documents.h"
 #include "files/files.h"
 #include "model/errori.h"
@@ -20,6 +19,7 @@ std::optional<std::string> nome_sbagliato(const std::string& nome, std::string& 
   for (const char c : nome) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "it holds a control character";
   }
+  if (auto rifiuto = nome_rifiutato(nome)) return rifiuto;
   auto convertito = cp1252_da_utf8(nome);
   if (!convertito) return "it holds a character Windows-1252 cannot hold";
   cp1252 = std::move(*convertito);
@@ -124,7 +124,7 @@ nlohmann::json in_json(std::span<const Diagnostica> diagnostiche) {
 
 bool diagnostiche_a_colori(const std::ostream& err) {
   const char* no_color = std::getenv("NO_COLOR");
-  return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1 && no_color == nullptr;
+  return &err == &std::cerr && errore_a_colori() && no_color == nullptr;
 }
 
 void mostra_diagnostiche(std::ostream& err, std::span<const Diagnostica> diagnostiche, const Descrizioni& d,

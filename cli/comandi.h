@@ -4,8 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/cli.h"
 
@@ -16,6 +20,16 @@ struct Sottocomando {
   CLI::App* app;
   std::function<int(std::ostream& out, std::ostream& err)> esegui;
 };
+
+// An option or argument that names a file or a folder: its text (UTF-8, as the command line
+// gives it) made a path by `da_utf8` (files/files.h), so a name reaches the disk whole on
+// Windows too, where a path from a plain string would be read in another code page.
+CLI::Option* opzione_percorso(CLI::App* c, const std::string& nome, std::filesystem::path& dove,
+                              const std::string& descrizione);
+CLI::Option* opzione_percorso(CLI::App* c, const std::string& nome, std::optional<std::filesystem::path>& dove,
+                              const std::string& descrizione);
+CLI::Option* opzione_percorsi(CLI::App* c, const std::string& nome, std::vector<std::filesystem::path>& dove,
+                              const std::string& descrizione);
 
 Sottocomando comando_check(CLI::App& percorso);      // cli/comando_check.cpp
 Sottocomando comando_compile(CLI::App& percorso);    // cli/comando_compile.cpp

@@ -51,8 +51,8 @@ Sottocomando comando_check(CLI::App& percorso) {
       "column, errors (what makes the compile step set a code or a numbered report, and input that is surely "
       "not a description) and warnings (what the compile step accepts but drops or changes without a word). "
       "Writes nothing. Exit status: 0 no errors, 1 errors, 2 usage or an input that cannot be read.");
-  c->add_option("LINE_FILE", o->file_linea, "The line description")->required();
-  c->add_option("TRAIN_FILE", o->file_treno, "The train description")->required();
+  opzione_percorso(c, "LINE_FILE", o->file_linea, "The line description")->required();
+  opzione_percorso(c, "TRAIN_FILE", o->file_treno, "The train description")->required();
   c->add_option("--route", o->percorso, "Route name (default: from the inputs' names, else the embedded one)");
   c->add_option("--train", o->treno, "Train name (default: from the inputs' names, else the embedded one)");
   c->add_flag("--no-line-data", o->senza_linea, "Check as compiled without the plan of the line: curve rows are passed over");

@@ -27,22 +27,8 @@ struct OpzioniCompila {
   std::size_t massimo_per_id = massimo_diagnostiche;
 };
 
-// A folder on disk whose files are named with the names' UTF-8 spelling.
-class CartellaAutore final : public Destinazione {
- public:
-  explicit CartellaAutore(std::filesystem::path cartella) : disco_(std::move(cartella)) {}
-  std::optional<std::string> scrivi(const std::string& nome, std::string_view dati) override {
-    return disco_.scrivi(nome_su_disco(nome), dati);
-  }
-  std::optional<std::string> scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi) override {
-    return disco_.scrivi_a_pezzi(nome_su_disco(nome), pezzi);
-  }
-  std::optional<std::string> conferma() override { return disco_.conferma(); }
-  void abbandona() override { disco_.abbandona(); }
-
- private:
-  CartellaSuDisco disco_;
-};
+// The files of an author's compile are named with the names' UTF-8 spelling.
+std::filesystem::path grafia_autore(std::string_view nome) { return da_utf8(nome_su_disco(std::string(nome))); }
 
 // The JSON of a run that compiled nothing.
 nlohmann::json senza_file(std::span<const Diagnostica> d) {
@@ -61,7 +47,7 @@ std::optional<int> uscita_su_ingresso(const OpzioniCompila& o, const Ingressi& i
   uscite.push_back(nome_file_treno(in.percorso, in.treno));
   for (const std::string& uscita : uscite) {
     for (const auto& ingresso : {o.file_linea, o.file_treno}) {
-      const std::filesystem::path file = o.cartella / nome_su_disco(uscita);
+      const std::filesystem::path file = o.cartella / grafia_autore(uscita);
       if (!stesso_file(file, ingresso)) continue;
       err << "percorso: the output " << file.string() << " is the input " << ingresso.string()
           << "; choose another output folder (-o) or other names (--route, --train)\n";
@@ -120,7 +106,7 @@ int stato_della_compilazione(const OpzioniCompila& o, const Modello& m, const Es
   }
   if (esito.scrittura.guasto) {
     stato = 2;
-    err << "percorso: cannot write " << (o.cartella / *esito.scrittura.guasto).string() << "\n";
+    err << "percorso: cannot write " << (o.cartella / "").string() << *esito.scrittura.guasto << "\n";
   }
   return stato;
 }
@@ -181,7 +167,7 @@ int compila(const OpzioniCompila& o, std::ostream& out, std::ostream& err) {
   Modello m;
   m.nome_percorso = in->percorso;
   m.nome_treno = in->treno;
-  CartellaAutore dove(o.cartella);
+  CartellaSuDisco dove(o.cartella, grafia_autore);
   EsitoCompilazione esito;
   {
     // The set is written whole: an interruption takes effect once it is.
@@ -204,9 +190,9 @@ Sottocomando comando_compile(CLI::App& percorso) {
       "Problems are reported as FILE:LINE:COLUMN: error|warning: ... [id]; with errors nothing is written and "
       "earlier files stay as they were. Exit status: 0 clean, 1 errors (or, with --force, the compile ended with "
       "an error code or a numbered report), 2 usage, unreadable input or unwritable output.");
-  c->add_option("LINE_FILE", o->file_linea, "The line description")->required();
-  c->add_option("TRAIN_FILE", o->file_treno, "The train description")->required();
-  c->add_option("-o,--output", o->cartella, "Folder for the binary files (created if missing)")->capture_default_str();
+  opzione_percorso(c, "LINE_FILE", o->file_linea, "The line description")->required();
+  opzione_percorso(c, "TRAIN_FILE", o->file_treno, "The train description")->required();
+  opzione_percorso(c, "-o,--output", o->cartella, "Folder for the binary files (created if missing)")->default_str(".");
   c->add_option("--route", o->percorso,
                 "Route name: goes into the files' names and headers (default: from the inputs' names, else the "
                 "embedded one)");

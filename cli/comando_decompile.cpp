@@ -42,7 +42,7 @@ std::optional<std::string> leggi_ingresso(const std::filesystem::path& p, Genere
 // A name the compile step could have been given: no path separator, not "." or "..", no
 // control byte. Empty is one (the files are then named "_linea.dat" and the like).
 bool nome_sicuro(const std::string& n) {
-  if (n == "." || n == ".." || n.find_first_of("/\\") != std::string::npos) return false;
+  if (n == "." || n == ".." || n.find_first_of("/\\") != std::string::npos || nome_rifiutato(n)) return false;
   return std::none_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
@@ -163,8 +163,8 @@ std::optional<int> scrivi_descrizioni(const OpzioniDecompila& o, const Ingressi&
     err << "percorso: " << *perche << "\n";
     return 2;
   }
-  file_linea = o.cartella / nome_su_disco(nome_descrizione_linea(d.nome_percorso, d.nome_treno));
-  file_treno = o.cartella / nome_su_disco(nome_descrizione_treno(d.nome_percorso, d.nome_treno));
+  file_linea = o.cartella / da_utf8(nome_su_disco(nome_descrizione_linea(d.nome_percorso, d.nome_treno)));
+  file_treno = o.cartella / da_utf8(nome_su_disco(nome_descrizione_treno(d.nome_percorso, d.nome_treno)));
   for (const auto& uscita : {file_linea, file_treno}) {
     for (const auto& ingresso : {in.simulazione, in.treno, in.linea}) {
       if (!ingresso || !stesso_file(uscita, *ingresso)) continue;
@@ -291,10 +291,11 @@ Sottocomando comando_decompile(CLI::App& percorso) {
       "files byte for byte. Give the folder that holds them, or the files one by one. What the files cannot say is "
       "chosen and listed on standard error. Exit status: 0 the descriptions compile back to the same files, 1 they "
       "were written but do not, 2 the files are refused (damaged, foreign or inconsistent) or cannot be written.");
-  c->add_option("INPUT", o->ingressi, "A folder, or the *.sim, the <route>_<train>.dat and the <route>_linea.dat files")
+  opzione_percorsi(c, "INPUT", o->ingressi, "A folder, or the *.sim, the <route>_<train>.dat and the <route>_linea.dat files")
       ->required();
-  c->add_option("-o,--output", o->cartella, "Folder for <route>_linea.txt and <route>_<train>-.txt (created if missing)")
-      ->capture_default_str();
+  opzione_percorso(c, "-o,--output", o->cartella,
+                   "Folder for <route>_linea.txt and <route>_<train>-.txt (created if missing)")
+      ->default_str(".");
   c->add_option("--route", o->percorso, "Route name, to pick the files in a folder");
   c->add_option("--train", o->treno, "Train name, to pick the files in a folder");
   c->footer(

@@ -32,8 +32,8 @@ std::optional<int> scrivi(const OpzioniDocumenti& o, const std::vector<std::pair
   if (o.intestazione) ingressi.push_back(*o.intestazione);
   for (const auto& [nome, testo] : file) {
     for (const auto& ingresso : ingressi) {
-      if (!stesso_file(o.cartella / nome, ingresso)) continue;
-      err << "percorso: the output " << (o.cartella / nome).string() << " is the input " << ingresso.string()
+      if (!stesso_file(o.cartella / nome_come_file(nome), ingresso)) continue;
+      err << "percorso: the output " << (o.cartella / nome_come_file(nome)).string() << " is the input " << ingresso.string()
           << "; choose another output folder (-o) or other names (--route, --train)\n";
       return 2;
     }
@@ -51,8 +51,8 @@ std::optional<int> scrivi(const OpzioniDocumenti& o, const std::vector<std::pair
   }
   InsiemeFile insieme;
   for (const auto& [nome, testo] : file) {
-    if (auto perche = insieme.aggiungi(o.cartella / nome, *testo)) {
-      err << "percorso: cannot write " << (o.cartella / nome).string() << ": " << *perche << "; nothing was written\n";
+    if (auto perche = insieme.aggiungi(o.cartella / nome_come_file(nome), *testo)) {
+      err << "percorso: cannot write " << (o.cartella / nome_come_file(nome)).string() << ": " << *perche << "; nothing was written\n";
       return 2;
     }
   }
@@ -60,7 +60,7 @@ std::optional<int> scrivi(const OpzioniDocumenti& o, const std::vector<std::pair
     err << "percorso: cannot write " << c.file.string() << ": " << *c.guasto << "\n";
     return 2;
   }
-  for (const auto& [nome, testo] : file) out << (o.cartella / nome).string() << "\n";
+  for (const auto& [nome, testo] : file) out << (o.cartella / nome_come_file(nome)).string() << "\n";
   return std::nullopt;
 }
 
@@ -111,15 +111,15 @@ Sottocomando comando_documents(CLI::App& percorso) {
       "packaging. What the data cannot give (train number, category, validity dates...) comes from a header file "
       "(docs/documents.md). Exit status: 0 written, 1 errors in the descriptions or the header file, or data the "
       "forms cannot hold (nothing written), 2 usage, unreadable input or unwritable output.");
-  c->add_option("LINE_FILE", o->file_linea, "The line description")->required();
-  c->add_option("TRAIN_FILE", o->file_treno, "The train description")->required();
-  c->add_option("-o,--output", o->cartella, "Folder for the three documents (created if missing)")->capture_default_str();
+  opzione_percorso(c, "LINE_FILE", o->file_linea, "The line description")->required();
+  opzione_percorso(c, "TRAIN_FILE", o->file_treno, "The train description")->required();
+  opzione_percorso(c, "-o,--output", o->cartella, "Folder for the three documents (created if missing; default: the current folder)");
   c->add_option("--route", o->percorso,
                 "Route name: goes into the files' names (default: from the inputs' names, else the embedded one)");
   c->add_option("--train", o->treno,
                 "Train name: goes into the files' names and the slowdown order (default: from the inputs' names, else "
                 "the embedded one)");
-  c->add_option("--header", o->intestazione,
+  opzione_percorso(c, "--header", o->intestazione,
                 "Header values, `key = value` lines: numero treno, classifica, denominazione, origine, destino, "
                 "partenza, arrivo, valido dal, valido al, rango, locomotiva, ripetizione segnali");
   c->add_flag("--force", o->forza, "Make the documents whatever the checks say, from what the compile step reads");

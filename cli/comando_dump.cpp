@@ -19,12 +19,12 @@ Sottocomando comando_dump(CLI::App& percorso) {
       "dump",
       "Print a binary scenario file in words: a summary, then each record with its byte offset and every field "
       "with its name, value and meaning.");
-  c->add_option("FILE", o->file, "The file: *_linea.dat, *.sim or *.dat")->required();
+  opzione_percorso(c, "FILE", o->file, "The file: *_linea.dat, *.sim or *.dat")->required();
   c->add_option("--kind", s->genere, "Read the file as this kind instead of telling it from its name")
       ->check(CLI::IsMember({"linea", "simulazione", "treno"}));
-  c->add_option("--sim", o->simulazione,
-                "For a train data file: the simulation file that names its stations and signs (default: the "
-                ".sim file beside it)");
+  opzione_percorso(c, "--sim", o->simulazione,
+                   "For a train data file: the simulation file that names its stations and signs (default: the "
+                   ".sim file beside it)");
   c->add_flag("--all", o->tutte,
               "List every record: every cell, every entry, every listed metre, even when it holds nothing. By "
               "default a train data file lists the cells that hold a feature or a mark or where the speed, "

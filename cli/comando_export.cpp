@@ -37,7 +37,7 @@ int esporta(const std::filesystem::path& cartella, std::ostream& out, std::ostre
     return 2;
   }
   for (const DocumentoIncorporato& d : documenti_incorporati()) {
-    out << (cartella / d.nome_file(percorso, treno)).string() << "\n";
+    out << (cartella / nome_come_file(d.nome_file(percorso, treno))).string() << "\n";
   }
   return 0;
 }
@@ -45,11 +45,11 @@ int esporta(const std::filesystem::path& cartella, std::ostream& out, std::ostre
 }  // namespace
 
 Sottocomando comando_export(CLI::App& percorso) {
-  auto cartella = std::make_shared<std::string>(".");
+  auto cartella = std::make_shared<std::filesystem::path>(".");
   CLI::App* c = percorso.add_subcommand(
       "export", "Write the five embedded documents (line and train descriptions, notes, slowdown order, "
                 "timetable sheet) byte for byte as the scenario program writes them; nothing else.");
-  c->add_option("-o,--output", *cartella, "Folder to write into (created if missing)")->capture_default_str();
+  opzione_percorso(c, "-o,--output", *cartella, "Folder to write into (created if missing)")->default_str(".");
   c->footer(
       "Examples:\n"
       "  percorso export -o mia\n"

@@ -1,30 +1,33 @@
 // `percorso lsp`: the language server, on standard input and output, for an editor to start.
 // It shows the error reference this program embeds: each id's summary, and the address of the
 // reference's entry where the installed (or source) copy of docs/errors.md is found.
-#include <unistd.h>
-
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <map>
 
 #include "cli/comandi.h"
+#include "cli/terminale.h"
+#include "files/files.h"
 #include "lsp/lsp.h"
 
 namespace scenario {
 namespace {
 
-// The reference beside the program: installed under share/doc, or the source tree's docs/
-// for a program run from its build folder. Empty when neither is there.
+// The reference beside the program: installed under share/doc (Linux) or in docs\ beside it
+// (the Windows archive), or the source tree's docs/ for a program run from its build folder.
+// Empty when none is there.
 std::string indirizzo_riferimento() {
+  const auto programma = questo_programma();
+  if (!programma) return {};
+  const std::filesystem::path cartella = programma->parent_path();
   std::error_code ec;
-  const std::filesystem::path programma = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  const std::filesystem::path cartella = programma.parent_path();
   for (const auto& candidato : {cartella / ".." / "share" / "doc" / "scenario" / "errors.md",
-                                cartella / ".." / ".." / "docs" / "errors.md"}) {
+                                cartella / "docs" / "errors.md", cartella / ".." / ".." / "docs" / "errors.md"}) {
     if (std::filesystem::is_regular_file(candidato, ec)) {
-      return "file://" + std::filesystem::weakly_canonical(candidato, ec).string();
+      // file:///C:/... on Windows: the address's path starts with a slash on every system.
+      std::string dove = std::filesystem::weakly_canonical(candidato, ec).generic_string();
+      if (dove.empty() || dove.front() != '/') dove.insert(0, 1, '/');
+      return "file://" + dove;
     }
   }
   return {};
@@ -32,7 +35,7 @@ std::string indirizzo_riferimento() {
 
 int lsp(std::ostream& err) {
   // An editor that goes away closes the pipe: a write then fails, it does not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  scrittura_su_pipe_chiusa_come_errore();
   std::map<std::string, std::string, std::less<>> sommari;
   for (const Articolo& a : articoli_riferimento()) sommari.emplace(a.chiave, a.sommario);
   const std::string indirizzo = indirizzo_riferimento();
@@ -43,7 +46,7 @@ int lsp(std::ostream& err) {
       },
       [&indirizzo](std::string_view id) { return indirizzo.empty() ? std::string() : indirizzo + "#" + std::string(id); }};
   // Messages go out on standard output, and nothing else does.
-  return esegui_lsp(STDIN_FILENO, std::cout, err, riferimento);
+  return esegui_lsp(0, std::cout, err, riferimento);
 }
 
 }  // namespace

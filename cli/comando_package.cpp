@@ -37,12 +37,14 @@ struct OpzioniPacchetto {
 
 constexpr std::array<const char*, 3> nomi_stampati = {"notes", "slowdown order", "timetable sheet"};
 
-// The program to start from: as given, else the scenario program installed beside percorso.
+// The program to start from: as given, else the scenario program installed beside percorso,
+// for the system asked for (none asked: percorso's own, told by its name).
 std::filesystem::path programma_base(const OpzioniPacchetto& o) {
   if (!o.base.empty()) return o.base;
-  const std::string nome = o.bersaglio == "windows" ? "scenario.exe" : "scenario";
   const auto questo = questo_programma();
-  return questo ? questo->parent_path() / nome : std::filesystem::path(nome);
+  const bool windows = o.bersaglio == "windows" || (o.bersaglio.empty() && questo && questo->extension() == ".exe");
+  const std::filesystem::path nome = windows ? "scenario.exe" : "scenario";
+  return questo ? questo->parent_path() / nome : nome;
 }
 
 // The names checked for what a player's program writes: files on any system, named alike.
@@ -201,23 +203,23 @@ Sottocomando comando_package(CLI::App& percorso) {
       "documents beside itself and compiles them, exactly as the scenario program does with the embedded one. "
       "The descriptions are checked first; with errors nothing is written. Exit status: 0 written, 1 errors, "
       "2 usage, unreadable input or unwritable output.");
-  c->add_option("LINE_FILE", o->file_linea, "The line description")->required();
-  c->add_option("TRAIN_FILE", o->file_treno, "The train description")->required();
-  c->add_option("-o,--output", o->uscita, "The program file to write")->required();
-  c->add_option("--notes", o->stampati[0], "The notes, carried byte for byte (default: made from the data)");
-  c->add_option("--slowdowns", o->stampati[1],
+  opzione_percorso(c, "LINE_FILE", o->file_linea, "The line description")->required();
+  opzione_percorso(c, "TRAIN_FILE", o->file_treno, "The train description")->required();
+  opzione_percorso(c, "-o,--output", o->uscita, "The program file to write")->required();
+  opzione_percorso(c, "--notes", o->stampati[0], "The notes, carried byte for byte (default: made from the data)");
+  opzione_percorso(c, "--slowdowns", o->stampati[1],
                 "The slowdown order, carried byte for byte (default: made from the train's slowdown rows)");
-  c->add_option("--sheet", o->stampati[2],
+  opzione_percorso(c, "--sheet", o->stampati[2],
                 "The timetable sheet, carried byte for byte (default: made from the stations, boards and the header "
                 "values)");
-  c->add_option("--header", o->intestazione,
+  opzione_percorso(c, "--header", o->intestazione,
                 "The header values of the documents made from the data: `key = value` lines (see `percorso "
                 "documents --help`)");
   c->add_option("--route", o->percorso, "Route name (default: from the inputs' names, else the embedded one)");
   c->add_option("--train", o->treno, "Train name (default: from the inputs' names, else the embedded one)");
   c->add_option("--target", o->bersaglio, "The players' system: linux or windows (default: the kind of --stub)")
       ->check(CLI::IsMember({"linux", "windows"}));
-  c->add_option("--stub", o->base,
+  opzione_percorso(c, "--stub", o->base,
                 "The scenario program to start from (default: scenario, or scenario.exe for --target windows, "
                 "beside percorso)");
   c->add_flag("--force", o->forza, "Package whatever the checks say");

@@ -117,13 +117,13 @@ Sottocomando comando_render(CLI::App& percorso) {
       "description (compiled in memory; nothing else is written) or, with --binaries, from a scenario's three "
       "binary files. With --figure, one figure alone as SVG, PNG or PDF. Exit status: 0 written, 1 written but the "
       "compile ended with an error, 2 usage, unreadable input or unwritable output.");
-  auto* linea = c->add_option("LINE_FILE", s->opzioni.file_linea, "The line description");
-  auto* treno = c->add_option("TRAIN_FILE", s->opzioni.file_treno, "The train description");
-  c->add_option("--binaries", s->opzioni.cartella_binari,
+  auto* linea = opzione_percorso(c, "LINE_FILE", s->opzioni.file_linea, "The line description");
+  auto* treno = opzione_percorso(c, "TRAIN_FILE", s->opzioni.file_treno, "The train description");
+  opzione_percorso(c, "--binaries", s->opzioni.cartella_binari,
                 "Folder holding <route>_linea.dat, <route>_<train>.sim and <route>_<train>.dat")
       ->excludes(linea)
       ->excludes(treno);
-  c->add_option("-o,--output", s->uscita, "The page (or figure) to write")->required();
+  opzione_percorso(c, "-o,--output", s->uscita, "The page (or figure) to write")->required();
   c->add_option("--route", s->opzioni.percorso,
                 "Route name (default: from the files' names, as check and compile take it; else the embedded one)");
   c->add_option("--train", s->opzioni.treno,
@@ -144,6 +144,10 @@ Sottocomando comando_render(CLI::App& percorso) {
             }
             if (auto perche = scegli_formato(s->figura, s->formato, s->uscita, o)) {
               err << "percorso: render: " << *perche << "\n";
+              return 2;
+            }
+            if (auto mancante = formato_mancante(o.formato)) {
+              err << "percorso: render: " << *mancante << "\n";
               return 2;
             }
             return rendi_in_file(o, s->uscita, err);

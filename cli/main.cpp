@@ -1,5 +1,4 @@
 // percorso: the authoring tool for scenario descriptions.
-#include <csignal>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -7,13 +6,14 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/terminale.h"
+#include "files/files.h"
 
 int main(int argc, char** argv) {
-  // A write past the file-size limit is an ordinary write error, reported like a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
+  scenario::prepara_processo();
+  const scenario::Terminale terminale;
   try {
-    std::vector<std::string> argomenti(argv, argv + argc);
-    return scenario::esegui_percorso(argomenti, std::cout, std::cerr);
+    return scenario::esegui_percorso(scenario::argomenti_del_processo(argc, argv), std::cout, std::cerr);
   } catch (const std::bad_alloc&) {
     std::cerr << "percorso: out of memory: the input is too large for this machine\n";
   } catch (const std::exception& e) {

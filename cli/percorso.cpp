@@ -1,7 +1,9 @@
 #include "cli/aiuto.h"
 #include "cli/comandi.h"
+#include "cli/terminale.h"
 
 #include "diagnostics/diagnostics.h"
+#include "files/files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,11 +13,37 @@
 
 namespace scenario {
 
+CLI::Option* opzione_percorso(CLI::App* c, const std::string& nome, std::filesystem::path& dove,
+                              const std::string& descrizione) {
+  return c->add_option_function<std::string>(nome, [&dove](const std::string& testo) { dove = da_utf8(testo); },
+                                             descrizione);
+}
+
+CLI::Option* opzione_percorso(CLI::App* c, const std::string& nome, std::optional<std::filesystem::path>& dove,
+                              const std::string& descrizione) {
+  return c->add_option_function<std::string>(nome, [&dove](const std::string& testo) { dove = da_utf8(testo); },
+                                             descrizione);
+}
+
+CLI::Option* opzione_percorsi(CLI::App* c, const std::string& nome, std::vector<std::filesystem::path>& dove,
+                              const std::string& descrizione) {
+  return c->add_option_function<std::vector<std::string>>(
+      nome,
+      [&dove](const std::vector<std::string>& testi) {
+        dove.clear();
+        for (const std::string& t : testi) dove.push_back(da_utf8(t));
+      },
+      descrizione);
+}
+
 int esegui_percorso(const std::vector<std::string>& argomenti, std::ostream& out, std::ostream& err) {
   CLI::App app{"Compile, check and inspect train-driving scenarios: the authoring tool of the scenario package.",
                "percorso"};
   app.set_version_flag("-V,--version", std::string("percorso 0.1.0"));
   app.require_subcommand(0, 1);
+  // Options are `--name` on every system; on Windows the command line library would take any
+  // argument that starts with `/` (a path under wine, `/?`) for an option of its own.
+  app.allow_windows_style_options(false);
   app.formatter(std::make_shared<Aiuto>(larghezza_terminale()));
 
   const std::vector<Sottocomando> comandi{

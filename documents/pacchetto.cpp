@@ -115,7 +115,7 @@ std::optional<std::uint64_t> fine_pe(std::string_view b, std::string& perche) {
   if (*simboli != 0) {
     const std::uint64_t stringhe = *simboli + 18 * *n_simboli;
     const auto lunghezza_stringhe = h.campo(stringhe, 4);
-    if (!lunghezza_stringhe) return std::nullopt;
+    if (!lunghezza_stringhe) return std::max(fine, stringhe + 4);  // the string table past the end: cut short
     fine = std::max(fine, stringhe + *lunghezza_stringhe);
   }
   // The security directory: entry 4 of the data directories, after 96 bytes of the optional

@@ -949,7 +949,7 @@ class Stampa {
 // with --sim, else the simulation file of the same name beside it when there is one.
 std::optional<std::string> carica_voci(const OpzioniDump& o, Voci& voci, std::string& origine) {
   const bool data = !o.simulazione.empty();
-  const std::filesystem::path sim = data ? std::filesystem::path(o.simulazione) : simulazione_accanto(o.file);
+  const std::filesystem::path sim = data ? o.simulazione : simulazione_accanto(o.file);
   const FileBinario letto = leggi_binario(sim, Genere::simulazione);
   if (!letto.dati) {
     if (data) return "cannot read " + sim.string() + " as a simulation file: " + letto.perche;
@@ -970,7 +970,7 @@ std::optional<std::string> carica_voci(const OpzioniDump& o, Voci& voci, std::st
 }  // namespace
 
 int dump(const OpzioniDump& o, std::ostream& out, std::ostream& err) {
-  const std::filesystem::path file(o.file);
+  const std::filesystem::path& file = o.file;
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     // A folder: name the files of it there are to dump.
@@ -978,14 +978,14 @@ int dump(const OpzioniDump& o, std::ostream& out, std::ostream& err) {
     for (const auto& voce : std::filesystem::directory_iterator(file, ec)) {
       if (genere_da_nome(voce.path())) dentro += (dentro.empty() ? "" : ", ") + voce.path().filename().string();
     }
-    err << "percorso: " << o.file << " is a folder: dump takes one binary file"
+    err << "percorso: " << o.file.string() << " is a folder: dump takes one binary file"
         << (dentro.empty() ? std::string(" (*_linea.dat, *.sim or *.dat)") : ", such as one of " + dentro)
-        << "; `percorso render --binaries " << o.file << "` draws the whole scenario\n";
+        << "; `percorso render --binaries " << o.file.string() << "` draws the whole scenario\n";
     return 2;
   }
   const std::optional<Genere> genere = o.genere ? o.genere : genere_da_nome(file);
   if (!genere) {
-    err << "percorso: cannot tell the kind of " << o.file
+    err << "percorso: cannot tell the kind of " << o.file.string()
         << " from its name (*_linea.dat, *.sim, *.dat): give --kind linea|simulazione|treno\n";
     return 2;
   }
@@ -998,19 +998,19 @@ int dump(const OpzioniDump& o, std::ostream& out, std::ostream& err) {
   }
   const FileBinario letto = leggi_binario(file, *genere);
   if (!letto.dati) {
-    err << "percorso: cannot read " << o.file << " as a " << parole << ": " << letto.perche << "\n";
+    err << "percorso: cannot read " << o.file.string() << " as a " << parole << ": " << letto.perche << "\n";
     return 2;
   }
   const std::string& dati = *letto.dati;
   if (letto.vuoto()) {
-    err << "percorso: " << o.file << " is empty: not a " << parole << "\n";
+    err << "percorso: " << o.file.string() << " is empty: not a " << parole << "\n";
     return 2;
   }
   auto non_e = [&](const std::string& perche) {
-    err << "percorso: " << o.file << " is not a " << parole << ": " << perche << "\n";
+    err << "percorso: " << o.file.string() << " is not a " << parole << ": " << perche << "\n";
     return 2;
   };
-  Stampa stampa(out, o.json, o.file, parole, dati.size());
+  Stampa stampa(out, o.json, o.file.string(), parole, dati.size());
   const std::int64_t passo = std::max<std::int64_t>(o.passo, 1);
 
   if (*genere == Genere::treno) {

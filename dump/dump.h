@@ -5,6 +5,7 @@
 // station and sign names and its chainage from the simulation file beside it.
 #pragma once
 
+#include <filesystem>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -16,9 +17,9 @@ namespace scenario {
 
 // What `percorso dump` was asked to do.
 struct OpzioniDump {
-  std::string file;
-  std::optional<Genere> genere;  // nothing: from the file's name
-  std::string simulazione;       // for a train data file: the simulation file that names its features
+  std::filesystem::path file;
+  std::optional<Genere> genere;       // nothing: from the file's name
+  std::filesystem::path simulazione;  // for a train data file: the simulation file that names its features
   bool tutte = false;            // every record, even those that hold nothing
   bool json = false;
   std::int64_t passo = 1000;  // metres between the listed points of a line data file

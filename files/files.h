@@ -3,8 +3,7 @@
 // never a folder, a device or a pipe).
 #pragma once
 
-#include <signal.h>
-
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace scenario {
@@ -22,11 +22,12 @@ namespace scenario {
 using Ricevi = std::function<bool(std::string_view)>;
 using Pezzi = std::function<void(const Ricevi& ricevi)>;
 
-// While an object of this kind lives, SIGINT, SIGTERM and SIGHUP are held back for the
-// calling thread; when it goes, the mask before it comes back and a signal that came
-// meanwhile takes effect then, with its usual outcome (the process ends by it). Work that
-// must not be cut in the middle (a whole-file write, a set of files, a run that writes files
-// and deletes them again) runs inside one. Objects nest.
+// While an object of this kind lives, the requests to stop the program are held back: SIGINT,
+// SIGTERM and SIGHUP for the calling thread on POSIX; Ctrl+C, Ctrl+Break and the closing of the
+// console on Windows. When the outermost one goes, a request that came meanwhile takes effect
+// then, with its usual outcome (the process ends by it). Work that must not be cut in the
+// middle (a whole-file write, a set of files, a run that writes files and deletes them again)
+// runs inside one. Objects nest, and go in the reverse order they came.
 class SegnaliRimandati {
  public:
   SegnaliRimandati();
@@ -35,7 +36,10 @@ class SegnaliRimandati {
   SegnaliRimandati& operator=(const SegnaliRimandati&) = delete;
 
  private:
-  ::sigset_t maschera_{};  // the signal mask before
+  // What the system needs to end this hold, opaque here: on POSIX the signals this hold
+  // blocked; on Windows the handles of the process's count of holds and of its record of a
+  // request that came.
+  std::array<std::uintptr_t, 2> stato_{};
 };
 
 // A set of files replaced as one. Each file is written into a temporary file beside its place
@@ -45,9 +49,11 @@ class SegnaliRimandati {
 // file goes) leaves the old set untouched and no temporary file; a failure among the renames
 // says which files were replaced and which were not. A power loss leaves each file old or
 // new, never partial. A replaced file keeps the old file's permission bits; a new one gets the
-// usual ones (0666 less the umask). SIGINT, SIGTERM and SIGHUP wait until the set is replaced
-// or dropped, so no temporary file outlives an interrupted run. A set never confirmed is
-// dropped: its temporary files are removed.
+// usual ones (0666 less the umask; on Windows the folder's, as for any new file, and a
+// read-only file or one another program holds open is found before the renames). Requests to
+// stop wait until the set is replaced or dropped (SegnaliRimandati), so no temporary file
+// outlives an interrupted run. A set never confirmed is dropped: its temporary files are
+// removed.
 class InsiemeFile {
  public:
   InsiemeFile() = default;
@@ -110,30 +116,39 @@ struct FileLetto {
 // without blocking or filling memory.
 [[nodiscard]] FileLetto leggi_intero(const std::filesystem::path& file, std::uintmax_t massimo);
 
-// Whether two paths name the same file: the same device and inode when both exist (links
-// followed, so a symbolic or hard link to a file is that file), otherwise the same path once
-// made absolute and normal. A command that writes asks this of each output against each input
+// Whether two paths name the same file: the same device and inode (on Windows volume and file
+// index) when both exist (links followed, so a symbolic or hard link to a file is that file),
+// otherwise the same path once made absolute and normal. A command that writes asks this of each output against each input
 // before it writes anything.
 [[nodiscard]] bool stesso_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// True when SIGINT, SIGTERM or SIGHUP has come and is held back: the work under way should
-// stop at its next safe point and clean up what it made.
+// True when a request to stop has come and is held back: the work under way should stop at its
+// next safe point and clean up what it made.
 [[nodiscard]] bool interruzione_in_attesa();
 
-// An advisory lock (flock) on a folder, taken on the folder itself, so it leaves no file
-// behind; held until the object goes or the process ends. A run that writes a set of files
-// into a folder holds it exclusively; a run that reads a set from a folder holds it shared, so
-// it sees one whole set, never half of one being replaced.
+// An advisory lock on a folder, held until the object goes or the process ends. A run that
+// writes a set of files into a folder holds it exclusively; a run that reads a set from a
+// folder holds it shared, so it sees one whole set, never half of one being replaced. On POSIX
+// it is an flock on the folder itself, so it leaves no file behind. Windows locks no folder: it
+// is a byte-range lock on the hidden file `.blocco-cartella` in it, opened to be deleted when
+// its last holder closes it, so the file is there only while some run holds the folder (and a
+// power loss leaves at most an empty file that the next run takes over). A folder this user
+// cannot write into is used without a lock there: no run of this user can replace its files,
+// and one that tries is told why by the write itself.
+enum class ModoBlocco : std::uint8_t { esclusivo, condiviso };
 class BloccoCartella {
  public:
-  explicit BloccoCartella(int fd) : fd_(fd) {}
-  BloccoCartella(BloccoCartella&& altro) noexcept : fd_(altro.fd_) { altro.fd_ = -1; }
+  // The system's handle of the lock (a descriptor, a Windows handle, or `nessuna` when the
+  // folder is read without a lock), opaque to everyone but the files room.
+  static constexpr std::intptr_t nessuna = -1;
+  explicit BloccoCartella(std::intptr_t maniglia) : maniglia_(maniglia) {}
+  BloccoCartella(BloccoCartella&& altro) noexcept : maniglia_(std::exchange(altro.maniglia_, nessuna)) {}
   BloccoCartella& operator=(BloccoCartella&&) = delete;
   BloccoCartella(const BloccoCartella&) = delete;
   ~BloccoCartella();
 
  private:
-  int fd_;
+  std::intptr_t maniglia_;
 };
 
 // How long a run that writes a set of files into a folder (the scenario program, a compile,
@@ -145,7 +160,6 @@ inline constexpr std::chrono::milliseconds attesa_cartella{60000};
 // is called once and the lock is tried again until it is free or `attesa` has passed
 // ("another run has been working in FOLDER for N s"). Holding the lock exclusively, a run
 // removes the temporary files a killed run left in the folder.
-enum class ModoBlocco : std::uint8_t { esclusivo, condiviso };
 struct EsitoBlocco {
   std::optional<BloccoCartella> blocco;
   std::string perche;
@@ -154,10 +168,34 @@ struct EsitoBlocco {
                                           const std::function<void()>& in_attesa,
                                           ModoBlocco modo = ModoBlocco::esclusivo);
 
+// Paths from text. The programs hold text as UTF-8 (the command line, the names read from a
+// folder, what they print), and on Windows a path is UTF-16: a path made from text goes
+// through here, never through the constructor from `std::string`, which there reads the
+// bytes in the C library's code page. Elsewhere the bytes are the path as they are.
+[[nodiscard]] std::filesystem::path da_utf8(std::string_view testo);
+
+// The names the model holds (a route, a train, the file names made of them) are Windows-1252
+// bytes. As the text of a file name: on Windows their UTF-8, since Windows spells every name in
+// UTF-16 (`Città_linea.dat`, whatever the console's code page); elsewhere the bytes themselves,
+// as the scenario program has always written them.
+[[nodiscard]] std::string nome_come_testo(std::string_view nome);
+// The same name as a file name to put after a folder: `da_utf8(nome_come_testo(nome))`.
+[[nodiscard]] std::filesystem::path nome_come_file(std::string_view nome);
+
+// Why a file name cannot be spelt on this system, or nothing: on Windows a character its file
+// names never hold (`<>:"|?*`); elsewhere every name that is no path is fine.
+[[nodiscard]] std::optional<std::string> nome_rifiutato(std::string_view nome);
+
+// What a program that writes files sets first: on POSIX a write past the file-size limit
+// (`ulimit -f`) becomes an ordinary write error, reported like a full disk, instead of a
+// signal that ends the process. Windows has no such limit.
+void prepara_processo();
+
 // The file of the running program; nothing when the system cannot say.
 [[nodiscard]] std::optional<std::filesystem::path> questo_programma();
 
-// Makes a file runnable by whoever may read it (the execute bits beside the read bits).
+// Makes a file runnable by whoever may read it (on POSIX the execute bits beside the read
+// bits; Windows runs a file by its name).
 [[nodiscard]] std::optional<std::string> rendi_eseguibile(const std::filesystem::path& file);
 
 }  // namespace scenario

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "documents/documents.h"
+#include "files/files.h"
 #include "text/text.h"
 
 namespace scenario {
@@ -98,16 +99,25 @@ std::optional<std::filesystem::path> file_di(const std::string& uri) {
       percorso += resto[i];
     }
   }
-  return std::filesystem::path(percorso);
+  // file:///C:/... names C:/... where paths start with a drive (Windows).
+  if (percorso.size() >= 3 && percorso[0] == '/' && percorso[2] == ':' &&
+      std::filesystem::path(percorso.substr(1, 2) + "/").has_root_name()) {
+    percorso.erase(0, 1);
+  }
+  return da_utf8(percorso);
 }
 
 std::string uri_di(const std::filesystem::path& file) {
   static constexpr char cifre[] = "0123456789ABCDEF";
+  // Forward slashes on every system, and a path that starts with a drive after a slash of its
+  // own: file:///C:/...
+  std::string percorso = file.generic_string();
+  if (percorso.empty() || percorso.front() != '/') percorso.insert(0, 1, '/');
   std::string uri = "file://";
-  for (const char c : file.string()) {
+  for (const char c : percorso) {
     const auto b = static_cast<unsigned char>(c);
     const bool libero = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
-                        b == '.' || b == '_' || b == '~' || b == '/';
+                        b == '.' || b == '_' || b == '~' || b == '/' || b == ':';
     if (libero) {
       uri += c;
     } else {

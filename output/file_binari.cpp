@@ -95,11 +95,11 @@ EsitoScrittura scrivi_file_binari(const Modello& m, Destinazione& dove) {
 namespace scenario {
 
 std::optional<std::string> CartellaSuDisco::scrivi(const std::string& nome, std::string_view dati) {
-  return insieme_.aggiungi(cartella_ / nome, dati);
+  return insieme_.aggiungi(cartella_ / grafia_(nome), dati);
 }
 
 std::optional<std::string> CartellaSuDisco::scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi) {
-  return insieme_.aggiungi(cartella_ / nome, pezzi);
+  return insieme_.aggiungi(cartella_ / grafia_(nome), pezzi);
 }
 
 std::optional<std::string> CartellaSuDisco::conferma() {

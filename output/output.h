@@ -63,20 +63,25 @@ class Destinazione {
 };
 
 // A folder on disk: the files of a set go to temporary files first and replace the old ones
-// together when confirmed (files/files.h, InsiemeFile).
+// together when confirmed (files/files.h, InsiemeFile). A name handed over (Windows-1252, as
+// the model holds it) is spelt on disk by `grafia`: by default as the scenario program spells
+// it (`nome_come_file`).
 class CartellaSuDisco final : public Destinazione {
  public:
-  explicit CartellaSuDisco(std::filesystem::path cartella) : cartella_(std::move(cartella)) {}
+  using Grafia = std::filesystem::path (*)(std::string_view nome);
+  explicit CartellaSuDisco(std::filesystem::path cartella, Grafia grafia = nome_come_file)
+      : cartella_(std::move(cartella)), grafia_(grafia) {}
   std::optional<std::string> scrivi(const std::string& nome, std::string_view dati) override;
   std::optional<std::string> scrivi_a_pezzi(const std::string& nome, const Pezzi& pezzi) override;
   std::optional<std::string> scrivi_provvisorio(const std::string& nome, std::string_view dati) override {
-    return insieme_.aggiungi(cartella_ / nome, dati, true);
+    return insieme_.aggiungi(cartella_ / grafia_(nome), dati, true);
   }
   std::optional<std::string> conferma() override;
   void abbandona() override { insieme_.abbandona(); }
 
  private:
   std::filesystem::path cartella_;
+  Grafia grafia_;
   InsiemeFile insieme_;
 };
 

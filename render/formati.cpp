@@ -35,6 +35,8 @@ std::string motivo(GError* e, std::string_view predefinito) {
 
 }  // namespace
 
+std::optional<std::string> formato_mancante(Formato) { return std::nullopt; }
+
 std::optional<std::string> converti_svg(std::string_view svg, Formato formato, std::string& uscita) {
   uscita.clear();
   if (formato == Formato::svg) {

@@ -5,19 +5,21 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <regex>
 #include <thread>
 
-#include "aiuti.h"
+#include "aiuti_posix.h"
 #include "compile/compile.h"
 #include "documents/documents.h"
 #include "files/files.h"
@@ -31,10 +33,8 @@ using prova::percorso;
 
 const std::string percorso_exe = std::string("'") + PERCORSO_EXE + "'";
 
-const std::string linea_breve =
-    "[generale]\r\nlunghezza percorso,    3000\r\n[curve]\r\ncurvad3,  500,  100\r\n[pendenze]\r\npendenza,  0,   2\r\n[fine]\r\n";
-const std::string treno_breve =
-    "[generale]\r\nvelocita,   0,    30\r\n[segnali]\r\nsegnale,    1050,   2, 4, 1,  1, 0,    2,  2,1,1, 0\r\n[fine]\r\n\r\n";
+using prova::linea_breve;
+using prova::treno_breve;
 
 const std::vector<std::string> tre_file = {"Valdora_Tarvo.dat", "Valdora_Tarvo.sim", "Valdora_linea.dat"};
 
@@ -85,22 +85,6 @@ class Figlio {
 
 // --- An output that is one of the inputs --------------------------------------------------
 
-TEST(StessoFile, SamePathSameInodeAndLinksAreTheSameFile) {
-  CartellaTemporanea dir;
-  prova::scrivi_file(dir / "a", "x");
-  prova::scrivi_file(dir / "b", "x");
-  std::filesystem::create_symlink(dir / "a", dir / "simbolico");
-  std::filesystem::create_hard_link(dir / "a", dir / "fisico");
-  std::filesystem::create_directories(dir / "sotto");
-  EXPECT_TRUE(stesso_file(dir / "a", dir / "sotto" / ".." / "a"));
-  EXPECT_TRUE(stesso_file(dir / "a", dir / "simbolico"));
-  EXPECT_TRUE(stesso_file(dir / "fisico", dir / "a"));
-  EXPECT_FALSE(stesso_file(dir / "a", dir / "b"));
-  // Files not yet there are compared by their normal paths.
-  EXPECT_TRUE(stesso_file(dir / "manca", dir / "." / "sotto" / ".." / "manca"));
-  EXPECT_FALSE(stesso_file(dir / "manca", dir / "manca2"));
-}
-
 // The fault as found: an exported train description renamed to an output's name, compiled
 // into its own folder, was replaced by the binary file.
 TEST(StessoFile, CompileRefusesAnOutputThatIsAnInputAndWritesNothing) {
@@ -143,57 +127,7 @@ TEST(StessoFile, CompileRefusesAnOutputThatIsAnInputAndWritesNothing) {
   }
 }
 
-// The other commands that write refuse the same way.
-TEST(StessoFile, RenderAndDecompileRefuseAnOutputThatIsAnInput) {
-  CartellaTemporanea dir;
-  prova::scrivi_file(dir / "linea.txt", linea_breve);
-  prova::scrivi_file(dir / "treno.txt", treno_breve);
-  ASSERT_EQ(percorso({"compile", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "-o",
-                      (dir / "bin").string()}).stato, 0);
-  const auto sim = prova::leggi_file(dir / "bin" / "Valdora_Tarvo.sim");
-  const auto render = percorso({"render", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "-o",
-                                (dir / "linea.txt").string()});
-  EXPECT_EQ(render.stato, 2);
-  EXPECT_NE(render.err.find("is the input " + (dir / "linea.txt").string()), std::string::npos) << render.err;
-  const auto binari = percorso({"render", "--binaries", (dir / "bin").string(), "-o",
-                                (dir / "bin" / "Valdora_Tarvo.sim").string()});
-  EXPECT_EQ(binari.stato, 2) << binari.err;
-  std::filesystem::create_directories(dir / "src");
-  std::filesystem::create_symlink(dir / "bin" / "Valdora_Tarvo.sim", dir / "src" / "Valdora_Tarvo-.txt");
-  const auto decompila = percorso({"decompile", (dir / "bin").string(), "-o", (dir / "src").string()});
-  EXPECT_EQ(decompila.stato, 2);
-  EXPECT_NE(decompila.err.find("is the input "), std::string::npos) << decompila.err;
-  EXPECT_EQ(prova::leggi_file(dir / "linea.txt"), linea_breve);
-  EXPECT_EQ(prova::leggi_file(dir / "bin" / "Valdora_Tarvo.sim"), sim);
-}
-
-TEST(StessoFile, AnInputNamedAsAFileThatIsNotWrittenIsAccepted) {
-  CartellaTemporanea dir;
-  prova::scrivi_file(dir / "Valdora_linea.dat", linea_breve);
-  prova::scrivi_file(dir / "treno.txt", treno_breve);
-  const auto u = percorso({"compile", (dir / "Valdora_linea.dat").string(), (dir / "treno.txt").string(), "-o",
-                           dir().string(), "--no-line-data"});
-  EXPECT_EQ(u.stato, 0) << u.err;
-  EXPECT_EQ(prova::leggi_file(dir / "Valdora_linea.dat"), linea_breve);
-}
-
 // --- Two runs in one folder ---------------------------------------------------------------
-
-TEST(BloccoCartella, ASecondLockWaitsBoundedAndLeavesNoFile) {
-  CartellaTemporanea dir;
-  auto primo = blocca_cartella(dir(), std::chrono::milliseconds(0), {});
-  ASSERT_TRUE(primo.blocco.has_value()) << primo.perche;
-  int avvisi = 0;
-  const auto secondo = blocca_cartella(dir(), std::chrono::milliseconds(20), [&avvisi] { ++avvisi; });
-  EXPECT_FALSE(secondo.blocco.has_value());
-  EXPECT_EQ(avvisi, 1);
-  EXPECT_NE(secondo.perche.find("another run has been working in " + dir().string()), std::string::npos)
-      << secondo.perche;
-  primo.blocco.reset();
-  EXPECT_TRUE(blocca_cartella(dir(), std::chrono::milliseconds(0), {}).blocco.has_value());
-  EXPECT_TRUE(prova::elenco(dir()).empty());
-  EXPECT_FALSE(blocca_cartella(dir / "manca", std::chrono::milliseconds(0), {}).blocco.has_value());
-}
 
 // While another run holds the folder, the program waits, says so, writes nothing; once the
 // folder is free it does its whole run.
@@ -286,6 +220,16 @@ TEST(FileLetti, CompileRefusesWhatIsNotARegularFileOfAFittingSizeWithoutWaiting)
     EXPECT_EQ(u.err, "percorso: error: cannot read " + file + ": " + perche + " [line-description-missing]\n") << file;
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  // dump and decompile the same, for a binary file given by its name.
+  ASSERT_EQ(::mkfifo((dir / "tubo.dat").c_str(), 0600), 0);
+  const auto u = percorso({"dump", (dir / "tubo.dat").string()});
+  EXPECT_EQ(u.stato, 2);
+  EXPECT_NE(u.err.find("it is not a regular file"), std::string::npos) << u.err;
+  prova::scrivi_file(dir / "Valdora_Tarvo.sim", "read before the train data file");
+  const auto d = percorso({"decompile", (dir / "Valdora_Tarvo.sim").string(), (dir / "tubo.dat").string(), "-o",
+                           (dir / "dec").string()});
+  EXPECT_EQ(d.stato, 2);
+  EXPECT_NE(d.err.find("not a regular file"), std::string::npos) << d.err;
 }
 
 // An exception that reaches `main` is a message and status 2, never an abort.
@@ -337,6 +281,27 @@ TEST(LimiteDimensione, AWritePastTheLimitIsAWriteErrorThatLeavesTheOldFiles) {
   EXPECT_NE(compile.err.find("cannot write ./Valdora_linea.dat: File too large"), std::string::npos) << compile.err;
   EXPECT_EQ(prova::leggi_file(dir / "Valdora_linea.dat"), "old line data");
   EXPECT_TRUE(nascosti(dir()).empty());
+}
+
+TEST(ScriviIntero, AFileSizeLimitLeavesTheOldFileWhole) {
+  CartellaTemporanea dir;
+  const auto file = dir / "Valdora_linea.dat";
+  prova::scrivi_file(file, "the old line data");
+  const pid_t figlio = fork();
+  ASSERT_GE(figlio, 0);
+  if (figlio == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    rlimit limite{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limite);
+    const auto errore = scrivi_intero(file, std::string(100000, 'n'));
+    _exit(errore && errore->find("too large") != std::string::npos ? 0 : 1);
+  }
+  int stato = 0;
+  waitpid(figlio, &stato, 0);
+  ASSERT_TRUE(WIFEXITED(stato));
+  EXPECT_EQ(WEXITSTATUS(stato), 0);
+  EXPECT_EQ(prova::leggi_file(file), "the old line data");
+  EXPECT_EQ(prova::elenco(dir()).size(), 1u);
 }
 
 // --- Interruption -------------------------------------------------------------------------

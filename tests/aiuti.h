@@ -1,7 +1,6 @@
-// Small helpers shared by the tests: temporary folders, whole-file reads, running programs.
+// Small helpers shared by the tests, on every system: temporary folders, whole-file reads, the
+// authoring tool run in this process. Running programs through the shell: aiuti_posix.h.
 #pragma once
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,6 +40,12 @@ class CartellaTemporanea {
   std::filesystem::path percorso_;
 };
 
+// A short line and train description that compile clean into the three binary files.
+inline const std::string linea_breve =
+    "[generale]\r\nlunghezza percorso,    3000\r\n[curve]\r\ncurvad3,  500,  100\r\n[pendenze]\r\npendenza,  0,   2\r\n[fine]\r\n";
+inline const std::string treno_breve =
+    "[generale]\r\nvelocita,   0,    30\r\n[segnali]\r\nsegnale,    1050,   2, 4, 1,  1, 0,    2,  2,1,1, 0\r\n[fine]\r\n\r\n";
+
 inline std::string leggi_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -57,33 +62,6 @@ inline std::vector<std::string> elenco(const std::filesystem::path& cartella) {
   for (const auto& e : std::filesystem::directory_iterator(cartella)) nomi.push_back(e.path().filename().string());
   std::sort(nomi.begin(), nomi.end());
   return nomi;
-}
-
-}  // namespace scenario::prova
-
-namespace scenario::prova {
-
-// The outcome of running a command through the shell.
-struct Esecuzione {
-  int stato = -1;  // exit status, or -1 when the command did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs `comando` in `cartella` with standard output and error caught in files of a private
-// folder.
-inline Esecuzione esegui(const std::string& comando, const std::filesystem::path& cartella) {
-  CartellaTemporanea raccolta;
-  const auto out = raccolta / "out";
-  const auto err = raccolta / "err";
-  const std::string completo = "cd '" + cartella.string() + "' && " + comando + " >'" + out.string() + "' 2>'" +
-                               err.string() + "' </dev/null";
-  const int r = std::system(completo.c_str());
-  Esecuzione e;
-  e.stato = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-  e.out = leggi_file(out);
-  e.err = leggi_file(err);
-  return e;
 }
 
 }  // namespace scenario::prova

@@ -2,8 +2,6 @@
 // on the embedded scenario and on generated ones; damaged and foreign files refused.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -489,7 +487,6 @@ TEST_F(PercorsoDecompile, InputsThatAreNotScenarioFilesAreRefusedWithExitTwo) {
   std::filesystem::create_directories(dir / "cartella.sim");
   prova::scrivi_file(dir / "vuoto.sim", "");
   prova::scrivi_file(dir / "grande.dat", std::string(15 * 20141 + 15, '\0'));
-  ASSERT_EQ(::mkfifo((dir / "tubo.dat").c_str(), 0600), 0);
   struct Caso {
     std::vector<std::string> argomenti;
     const char* messaggio;
@@ -497,7 +494,6 @@ TEST_F(PercorsoDecompile, InputsThatAreNotScenarioFilesAreRefusedWithExitTwo) {
   const std::string t = (bin / "Valdora_Tarvo.dat").string(), l = (bin / "Valdora_linea.dat").string();
   const Caso casi[] = {
       {{(dir / "cartella.sim").string(), t}, "it is a folder"},
-      {{(bin / "Valdora_Tarvo.sim").string(), (dir / "tubo.dat").string()}, "not a regular file"},
       {{(dir / "a.txt").string(), (dir / "b.txt").string(), (dir / "c.txt").string()},
        "a.txt is not a binary file of a scenario"},
       {{(dir / "vuoto.sim").string(), t}, "it is empty"},

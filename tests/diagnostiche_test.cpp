@@ -90,7 +90,7 @@ TEST_P(Dorato, Case) {
   std::vector<std::string> a{"check", (dir / "Prova_linea.txt").string(), (dir / "Prova_Treno-.txt").string()};
   a.insert(a.end(), c.argomenti.begin(), c.argomenti.end());
   const auto u = prova::percorso(a);
-  const std::string err = sostituisci(u.err, dir().string() + "/", "");
+  const std::string err = sostituisci(u.err, (dir() / "").string(), "");
   // The exit status follows from the closing count: 1 with errors, 0 without; no count
   // (the command line refused) is 2.
   static const std::regex conteggio(R"((?:^|\n)(\d+) errors?, \d+ warnings?\n$)");

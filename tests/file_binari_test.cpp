@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include "aiuti.h"
 #include "model/modello.h"
@@ -174,27 +169,6 @@ TEST(ScriviIntero, ADirectoryStandingAtTheNameFailsWithAReasonAndLeavesNoTempora
   EXPECT_NE(e.guasto->find("Valdora_Tarvo.sim: "), std::string::npos) << *e.guasto;
   EXPECT_TRUE(e.scritti.empty());  // the train data file is not attempted after the failure
   EXPECT_EQ(prova::elenco(dir()), std::vector<std::string>{"Valdora_Tarvo.sim"});
-}
-
-TEST(ScriviIntero, AFileSizeLimitLeavesTheOldFileWhole) {
-  CartellaTemporanea dir;
-  const auto file = dir / "Valdora_linea.dat";
-  scrivi_file(file, "the old line data");
-  const pid_t figlio = fork();
-  ASSERT_GE(figlio, 0);
-  if (figlio == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-    rlimit limite{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limite);
-    const auto errore = scrivi_intero(file, std::string(100000, 'n'));
-    _exit(errore && errore->find("too large") != std::string::npos ? 0 : 1);
-  }
-  int stato = 0;
-  waitpid(figlio, &stato, 0);
-  ASSERT_TRUE(WIFEXITED(stato));
-  EXPECT_EQ(WEXITSTATUS(stato), 0);
-  EXPECT_EQ(leggi_file(file), "the old line data");
-  EXPECT_EQ(prova::elenco(dir()).size(), 1u);
 }
 
 }  // namespace

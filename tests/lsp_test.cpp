@@ -9,8 +9,10 @@
 #include "aiuti.h"
 #include "diagnostics/diagnostics.h"
 #include "documents/documents.h"
+#include "files/files.h"
 #include "lsp/messaggi.h"
 #include "lsp/server.h"
+#include "lsp/spazio.h"
 #include "lsp/testo_editor.h"
 #include "text/text.h"
 
@@ -73,6 +75,21 @@ TEST(LspMessaggi, ABrokenFrameIsSaidAndTheNextOneIsRead) {
 }
 
 // --- the editor's text --------------------------------------------------------------------------------
+
+// Editors spell a file as file:///home/... or file:///C:/... (the drive's colon escaped or not,
+// any letter escaped): each comes back as the file, and the file as an address comes back to it.
+TEST(LspIndirizzi, AFilesAddressComesBackToTheFileOnEitherSystem) {
+  const std::filesystem::path cartella = std::filesystem::temp_directory_path();
+  for (const std::filesystem::path& p : {cartella / da_utf8("Citt\xC3\xA0 nuova_linea.txt"), cartella / "a b" / "T_1-.txt"}) {
+    EXPECT_EQ(file_di(uri_di(p)), p) << uri_di(p);
+  }
+  EXPECT_EQ(file_di("file://localhost/tmp/x%20y_linea.txt"), std::filesystem::path("/tmp/x y_linea.txt"));
+  EXPECT_EQ(file_di("http://x/y"), std::nullopt);
+  // A drive is a drive only where paths have drives.
+  const bool unita = std::filesystem::path("C:/").has_root_name();
+  EXPECT_EQ(file_di("file:///c%3A/Users/x.txt"), std::filesystem::path(unita ? "c:/Users/x.txt" : "/c:/Users/x.txt"));
+  EXPECT_EQ(file_di("file:///C:/Users/x.txt"), std::filesystem::path(unita ? "C:/Users/x.txt" : "/C:/Users/x.txt"));
+}
 
 TEST(LspTesto, ColumnsCrossBetweenBytesAndTheNegotiatedUnits) {
   // "Città" then a character outside the code page and outside the 16-bit plane, on the second
@@ -168,7 +185,7 @@ class Sessione {
     }
     return d;
   }
-  static std::string uri(const std::filesystem::path& p) { return "file://" + p.string(); }
+  static std::string uri(const std::filesystem::path& p) { return uri_di(p); }
   static json doc(const std::filesystem::path& p) { return {{"textDocument", {{"uri", uri(p)}}}}; }
   static json punto(std::int64_t riga, std::int64_t colonna) { return {{"line", riga}, {"character", colonna}}; }
 
@@ -453,29 +470,6 @@ TEST_F(Lsp, TheWireIsRobustAndTheSessionEndsAsTheProtocolSays) {
   EXPECT_NE(out.str().find("-32002"), std::string::npos) << out.str();
   server.ricevi(R"({"jsonrpc": "2.0", "method": "exit"})");
   EXPECT_EQ(server.uscita(), 1);
-}
-
-// The program itself: the exit status of a session, and nothing on its output but messages.
-TEST_F(Lsp, ThePercorsoLspProgramEndsWithTheStatusTheProtocolGives) {
-  auto sessione = [&](const std::vector<json>& messaggi) {
-    std::string ingresso = "Content-Length: 3\r\n\r\n{x}";  // a broken one first
-    for (const json& m : messaggi) ingresso += incornicia(m);
-    prova::scrivi_file(dir / "ingresso", ingresso);
-    return prova::esegui("sh -c '" + std::string(PERCORSO_EXE) + " lsp < ingresso'", dir());
-  };
-  const json inizio = {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}};
-  const json fine = {{"jsonrpc", "2.0"}, {"method", "exit"}};
-  const auto pulita = sessione({inizio, {{"jsonrpc", "2.0"}, {"id", 2}, {"method", "shutdown"}}, fine});
-  EXPECT_EQ(pulita.stato, 0) << pulita.err;
-  LettoreMessaggi l;
-  l.aggiungi(pulita.out);
-  std::vector<json> risposte;
-  while (auto p = l.prossimo()) risposte.push_back(json::parse(p->corpo));
-  ASSERT_EQ(risposte.size(), 3u) << pulita.out;
-  EXPECT_EQ(risposte[0]["error"]["code"], -32700);
-  EXPECT_EQ(risposte[1]["result"]["serverInfo"]["name"], "percorso");
-  EXPECT_EQ(sessione({inizio, fine}).stato, 1);
-  EXPECT_EQ(sessione({inizio}).stato, 1);  // the input ends without exit
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "aiuti.h"
+#include "files/files.h"
 #include "diagnostics/diagnostics.h"
 #include "documents/documents.h"
 #include "cli/cli.h"
@@ -77,8 +78,11 @@ TEST_F(PercorsoCheck, TheJsonCarriesTheFixesTheChecksKnow) {
   const auto j = nlohmann::json::parse(esegui("check", {"--json"}).out);
   const auto fix = [&](std::size_t i) { return j["diagnostics"][i]["fixes"]; };
   ASSERT_EQ(j["diagnostics"].size(), 3u) << j;
-  EXPECT_EQ(fix(0), nlohmann::json::parse(R"([{"file": ")" + (dir / "Mia_linea.txt").string() +
-                                          R"(", "line": 4, "column": 1, "end_column": 8, "text": "pendenza"}])"));
+  EXPECT_EQ(fix(0), nlohmann::json::array({{{"file", (dir / "Mia_linea.txt").string()},
+                                            {"line", 4},
+                                            {"column", 1},
+                                            {"end_column", 8},
+                                            {"text", "pendenza"}}}));
   EXPECT_EQ(fix(1)[0]["text"], "1000");
   EXPECT_EQ(fix(2)[0]["column"], 19);  // the comma of `-4,5`
   EXPECT_EQ(fix(2)[0]["end_column"], 21);
@@ -123,8 +127,8 @@ TEST_F(PercorsoCheck, NamesFromTheInputsOrTheEmbeddedOnesAndNamesThatCannotNameT
   // A letter the code page holds is fine, and goes into the headers as one byte.
   const auto a = esegui("compile", {"--route", "Citt\xC3\xA0", "-o", (dir / "accento").string()});
   EXPECT_EQ(a.stato, 0) << a.err;
-  EXPECT_TRUE(std::filesystem::exists(dir / "accento" / "Citt\xC3\xA0_Uno.sim"));
-  EXPECT_NE(prova::leggi_file(dir / "accento" / "Citt\xC3\xA0_Uno.sim").find("Citt\xE0"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "accento" / da_utf8("Citt\xC3\xA0_Uno.sim")));
+  EXPECT_NE(prova::leggi_file(dir / "accento" / da_utf8("Citt\xC3\xA0_Uno.sim")).find("Citt\xE0"), std::string::npos);
   // An empty name is the compile step's to accept, with a warning.
   const auto vuoto = esegui("check", {"--route", ""});
   EXPECT_EQ(vuoto.stato, 0);

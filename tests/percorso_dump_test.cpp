@@ -2,7 +2,6 @@
 // folder) read back as JSON and as text, and on files it must refuse.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 #include <memory>
 
@@ -248,7 +247,6 @@ TEST_F(PercorsoDump, NamesInTheWindowsCodePageComeOutAsUtf8) {
 TEST_F(PercorsoDump, RefusesWhatIsNotAFileOfItsKind) {
   prova::CartellaTemporanea d;
   std::filesystem::create_directory(d / "cartella.dat");
-  ASSERT_EQ(::mkfifo((d / "tubo.sim").c_str(), 0600), 0);
   prova::scrivi_file(d / "vuoto.dat", "");
   prova::scrivi_file(d / "vuoto_linea.dat", "");
   // One byte over the largest file of each kind, as a sparse file: refused before reading.
@@ -271,7 +269,6 @@ TEST_F(PercorsoDump, RefusesWhatIsNotAFileOfItsKind) {
   };
   for (const Caso& c : std::vector<Caso>{
            {"cartella.dat", "is a folder: dump takes one binary file"},
-           {"tubo.sim", "it is not a regular file"},
            {"vuoto.dat", "is empty: not a train data file"},
            {"vuoto_linea.dat", "is empty: not a line data file"},
            {"grande.dat", "it is larger than " + std::to_string(massimo_file_treno) + " bytes"},

@@ -3,7 +3,7 @@
 
 #include <tuple>
 
-#include "aiuti.h"
+#include "aiuti_posix.h"
 #include "app/app.h"
 #include "documents/documents.h"
 #include "output/output.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <set>
 
-#include "aiuti.h"
+#include "aiuti_posix.h"
 
 namespace scenario {
 namespace {

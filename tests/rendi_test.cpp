@@ -370,6 +370,8 @@ TEST_F(RendiComando, DescriptionsAndTheirBinaryFilesDrawTheSameFigures) {
 }
 
 TEST_F(RendiComando, PngAndPdfAreTheSameFigureDrawnBySvgLibrary) {
+  // The Windows build has no SVG library: it refuses the two formats (sistema_windows_test.cpp).
+  if (auto mancante = formato_mancante(Formato::png)) GTEST_SKIP() << *mancante;
   ASSERT_EQ(percorso({"render", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "--figure", "gradient",
                       "-o", (dir / "f.svg").string()})
                 .stato,

@@ -1,3 +1,4 @@
+// The wait window and the message box on Linux: FLTK on the X display.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
@@ -14,15 +15,6 @@
 
 namespace scenario {
 namespace {
-
-// No display: the wait text and the messages go to standard error.
-class SchermoTestuale final : public Schermo {
- public:
-  void mostra_attesa() override { std::cerr << "Attendere" << std::endl; }
-  void chiudi_attesa() override {}
-  void messaggio(const std::string& testo) override { std::cerr << testo << std::endl; }
-  void nota(const std::string& testo) override { std::cerr << testo << std::endl; }
-};
 
 // The window "Form1", 280 by 179 pixels, with the label "Attendere" in large bold sans-serif.
 class SchermoFinestra final : public Schermo {
@@ -86,7 +78,7 @@ std::unique_ptr<Schermo> apri_schermo() {
     fl_open_display(d);
     return std::make_unique<SchermoFinestra>();
   }
-  return std::make_unique<SchermoTestuale>();
+  return schermo_testuale();
 }
 
 }  // namespace scenario
