@@ -70,7 +70,8 @@ std::vector<RigaProfilo> righe_profilo(const Bersaglio& b, std::uint8_t Cella::*
   const std::int64_t coda = b.ultima_posizione();
   const std::int64_t cella_ultima_riga = std::max<std::int64_t>(0, righe.back().posizione / metri_cella);
   if (completa) {
-    for (std::int64_t i = ultima - 2; i <= ultima_scritta; ++i) righe.push_back({coda, byte(i)});
+    // From cell 0 on a route of fewer than three cells.
+    for (std::int64_t i = std::max<std::int64_t>(ultima - 2, 0); i <= ultima_scritta; ++i) righe.push_back({coda, byte(i)});
   } else if (ultima_scritta >= cella_ultima_riga) {
     for (std::int64_t i = std::max<std::int64_t>(ultima - 2, 0); i <= ultima_scritta; ++i) righe.push_back({coda, byte(i)});
     righe.push_back({coda, 0});
