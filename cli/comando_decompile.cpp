@@ -1,5 +1,6 @@
 // `percorso decompile`: finds and checks the three binary files, writes the two descriptions
 // the decompiler rebuilt, and tells the author what it had to choose.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -38,10 +39,18 @@ std::optional<std::string> leggi_ingresso(const std::filesystem::path& p, Genere
   return std::nullopt;
 }
 
-// A name that can stand in a file name in the output folder.
+// A name the compile step could have been given: no path separator, not "." or "..", no
+// control byte. Empty is one (the files are then named "_linea.dat" and the like).
 bool nome_sicuro(const std::string& n) {
-  return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
-         n.find('\0') == std::string::npos && !nome_rifiutato(n);
+  if (n == "." || n == ".." || n.find_first_of("/\\") != std::string::npos || nome_rifiutato(n)) return false;
+  return std::none_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// A word as a POSIX shell reads it back: in single quotes, each quote in it written '\''.
+std::string citato(const std::string& s) {
+  std::string t = "'";
+  for (const char c : s) t += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return t + "'";
 }
 
 struct Ingressi {
@@ -118,8 +127,8 @@ std::optional<int> leggi_file(const OpzioniDecompila& o, Ingressi& in, FileBinar
           << ": its route or train name cannot stand in a file name\n";
       return 2;
     }
-    const FileScenario accanto = file_scenario(in.simulazione->parent_path(), nome_come_testo((*voci)[85].nome),
-                                               nome_come_testo((*voci)[86].nome));
+    const FileScenario accanto =
+        file_scenario(in.simulazione->parent_path(), nome_su_disco((*voci)[85].nome), nome_su_disco((*voci)[86].nome));
     in.treno = accanto.treno;
     in.linea = accanto.linea;
   }
@@ -154,8 +163,8 @@ std::optional<int> scrivi_descrizioni(const OpzioniDecompila& o, const Ingressi&
     err << "percorso: " << *perche << "\n";
     return 2;
   }
-  file_linea = o.cartella / nome_come_file(nome_descrizione_linea(d.nome_percorso, d.nome_treno));
-  file_treno = o.cartella / nome_come_file(nome_descrizione_treno(d.nome_percorso, d.nome_treno));
+  file_linea = o.cartella / da_utf8(nome_su_disco(nome_descrizione_linea(d.nome_percorso, d.nome_treno)));
+  file_treno = o.cartella / da_utf8(nome_su_disco(nome_descrizione_treno(d.nome_percorso, d.nome_treno)));
   for (const auto& uscita : {file_linea, file_treno}) {
     for (const auto& ingresso : {in.simulazione, in.treno, in.linea}) {
       if (!ingresso || !stesso_file(uscita, *ingresso)) continue;
@@ -189,6 +198,10 @@ std::optional<int> scrivi_descrizioni(const OpzioniDecompila& o, const Ingressi&
 }
 
 void riassunto(const Decompilato& d, std::ostream& err) {
+  if (!d.fermata.empty()) {
+    err << "these are the files of a compile that stopped early: " << d.fermata
+        << "; the descriptions stop it the same way\n";
+  }
   err << "rows written:";
   bool primo = true;
   for (const auto& [tipo, n] : d.deduzioni.righe) {
@@ -229,7 +242,7 @@ int decompila_comando(const OpzioniDecompila& o, std::ostream& out, std::ostream
     return 2;
   }
   const Decompilato& d = *esito.risultato;
-  if (!o.percorso.empty() && (d.nome_percorso != o.percorso || d.nome_treno != o.treno)) {
+  if (!o.percorso.empty() && (nome_su_disco(d.nome_percorso) != o.percorso || nome_su_disco(d.nome_treno) != o.treno)) {
     err << "percorso: cannot decompile: the simulation file names the route \"" << d.nome_percorso
         << "\" and the train \"" << d.nome_treno << "\", not \"" << o.percorso << "\" and \"" << o.treno << "\"\n";
     return 2;
@@ -243,14 +256,25 @@ int decompila_comando(const OpzioniDecompila& o, std::ostream& out, std::ostream
   if (const auto stato = scrivi_descrizioni(o, in, d, file_linea, file_treno, out, err)) return *stato;
 
   riassunto(d, err);
-  const std::string comando = "percorso compile '" + file_linea.string() + "' '" + file_treno.string() +
-                              "' --route '" + d.nome_percorso + "' --train '" + d.nome_treno + "'" +
-                              (f.linea ? "" : " --no-line-data");
+  // A pair whose compile sets an error code (as the original did) compiles only with --force.
+  const std::string comando = "percorso compile " + citato(file_linea.string()) + " " + citato(file_treno.string()) +
+                              " --route " + citato(nome_su_disco(d.nome_percorso)) + " --train " +
+                              citato(nome_su_disco(d.nome_treno)) + (f.linea ? "" : " --no-line-data") +
+                              (d.codice_errore != 0 ? " --force" : "");
   if (!d.identico) {
     err << "percorso: error: THE WRITTEN DESCRIPTIONS DO NOT COMPILE BACK TO THE SAME FILES:\n";
     for (const auto& diff : d.differenze) err << "  " << diff << "\n";
+    if (d.deduzioni.limiti.empty()) {
+      err << "the files are of no class the reference describes (docs/decompile.md): please report them\n";
+    } else {
+      err << "the files are of a class whose traces no rows give back (docs/decompile.md):\n";
+      for (const auto& classe : d.deduzioni.limiti) err << "  - " << classe << "\n";
+    }
     err << "(checked as by: " << comando << ")\n";
     return 1;
+  }
+  if (d.codice_errore != 0) {
+    err << "the compile of the pair ends with error code " << d.codice_errore << ", as the original's did\n";
   }
   err << "round trip checked: " << comando << " gives the same " << (f.linea ? "three" : "two")
       << " files, byte for byte\n";

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,12 @@ struct FileBinari {
 };
 
 // What the decompiler had to choose: rows written per kind, and each choice the files could
-// not settle, by kind, with the positions (metres) it concerns.
+// not settle, by kind, with the positions (metres) it concerns. `limiti` names the classes of
+// files (docs/decompile.md) whose traces no rows can give back, when the files are of one.
 struct Deduzioni {
   std::map<TipoRiga, std::int64_t> righe;
   std::map<std::string, std::vector<std::int64_t>> ipotesi;
+  std::set<std::string> limiti;
   bool senza_curve = false;  // no line data file: no curve rows
 };
 
@@ -37,6 +40,10 @@ struct Decompilato {
   std::string linea;  // the line description, Windows-1252 bytes, CR LF
   std::string treno;  // the train description
   Deduzioni deduzioni;
+  // Files of a compile whose reading stopped early (a row the compile step refused): where,
+  // in words; the descriptions end with a row that stops it the same way.
+  std::string fermata;
+  std::int32_t codice_errore = 0;       // the error code compiling the pair ends with (0: none)
   bool identico = false;                // compiling the pair gives the input files, byte for byte
   std::vector<std::string> differenze;  // where it does not, in words
 };

@@ -203,8 +203,22 @@ std::string parole_coppia(char rango, std::int32_t prima, std::int32_t seconda) 
          " km/h";
 }
 
+// A signal's values: read with the code its approach marks tell when its code carried into
+// rapp (`riportato`), else as the packed digits give them.
+Segnale valori_segnale(const Cella& c, std::optional<std::int64_t> riportato) {
+  return riportato ? segnale_con_codice(c, *riportato) : segnale_di(c);
+}
+
+std::string parole_riporto(const Cella& c, std::int64_t codice) {
+  const Segnale cifra = segnale_di(c);
+  return " (sx * 3 + dx = " + std::to_string(codice) + " carried into rapp, as the approach marks tell; the " +
+         "digits alone read rapp " + std::to_string(cifra.rapp) + ", sx " + std::to_string(cifra.sx) + ", dx " +
+         std::to_string(cifra.dx) + ")";
+}
+
 // The meaning of one value field of a cell (indice 1 to 4).
-std::string significato_valore(const Cella& c, std::int64_t i, int indice, std::int16_t v, const Voci& voci) {
+std::string significato_valore(const Cella& c, std::int64_t i, int indice, std::int16_t v, const Voci& voci,
+                               std::optional<std::int64_t> riportato) {
   if (i == 1 && indice == 1) {
     return "route mark" + std::string(v == marca_percorso ? "" : ", expected " + std::to_string(marca_percorso));
   }
@@ -212,14 +226,15 @@ std::string significato_valore(const Cella& c, std::int64_t i, int indice, std::
   if (indice > valori_scritti(c.tipo)) return v == 0 ? "" : "not written for this kind: left by an earlier feature";
   switch (c.tipo) {
     case tipo_cella::segnale: {
-      const Segnale s = segnale_di(c);
+      const Segnale s = valori_segnale(c, riportato);
       const std::array<std::pair<std::int32_t, std::int32_t>, 3> coppie = {{{s.s1, s.d1}, {s.s2, s.d2}, {s.s3, s.d3}}};
       if (indice < 4) {
         const auto [sv, dv] = coppie[static_cast<std::size_t>(indice - 1)];
         const std::string g = std::to_string(indice);
         return "s" + g + " " + std::to_string(sv) + ", d" + g + " " + std::to_string(dv);
       }
-      return "rapp " + std::to_string(s.rapp) + ", sx " + std::to_string(s.sx) + ", dx " + std::to_string(s.dx);
+      return "rapp " + std::to_string(s.rapp) + ", sx " + std::to_string(s.sx) + ", dx " + std::to_string(s.dx) +
+             (riportato ? parole_riporto(c, *riportato) : "");
     }
     case tipo_cella::fine_rallentamento:
     case tipo_cella::inizio_rallentamento:
@@ -263,7 +278,7 @@ std::string significato_preavviso(std::uint8_t p) {
 
 // The feature of a cell: words for the record's line and the values taken apart for JSON.
 std::pair<std::string, Json> caratteristica(const Cella& c, std::int64_t i, const Voci& voci,
-                                            const Progressiva& prog) {
+                                            const Progressiva& prog, std::optional<std::int64_t> riportato) {
   Json d = Json::object();
   std::string parole(parole_tipo_cella(c.tipo));
   d["kind"] = c.tipo;
@@ -275,13 +290,17 @@ std::pair<std::string, Json> caratteristica(const Cella& c, std::int64_t i, cons
   }
   switch (c.tipo) {
     case tipo_cella::segnale: {
-      const Segnale s = segnale_di(c);
+      const Segnale s = valori_segnale(c, riportato);
       d["s"] = {s.s1, s.s2, s.s3};
       d["d"] = {s.d1, s.d2, s.d3};
       d["rapp"] = s.rapp;
       d["sx"] = s.sx;
       d["dx"] = s.dx;
       d["time"] = c.tempo_segnale;
+      if (riportato) {
+        d["code_from_marks"] = *riportato;
+        parole += ", sx " + std::to_string(s.sx) + " and dx " + std::to_string(s.dx) + parole_riporto(c, *riportato);
+      }
       break;
     }
     case tipo_cella::fine_rallentamento:
@@ -353,7 +372,9 @@ RecordMostrato record_cella(const std::vector<Cella>& celle, std::int64_t i, con
   r.dove = "bytes " + std::to_string(inizio) + ".." + std::to_string(inizio + dimensione_cella - 1);
   r.chiavi = {{"cell", i}, {"offset", inizio}};
   prog.in_json(r.chiavi, metri, "from");
-  auto [parole, dettagli] = caratteristica(c, i, voci, prog);
+  const std::optional<std::int64_t> riportato =
+      c.tipo == tipo_cella::segnale ? codice_riportato(celle, i) : std::nullopt;
+  auto [parole, dettagli] = caratteristica(c, i, voci, prog, riportato);
   if (c.tipo == tipo_cella::niente) parole = "no feature";
   // What else the cell says: its approach mark, and the profile values that change here.
   if (c.preavviso != 0) parole += "; approach mark " + std::to_string(c.preavviso);
@@ -379,7 +400,7 @@ RecordMostrato record_cella(const std::vector<Cella>& celle, std::int64_t i, con
       s = parole_tipo_cella(c.tipo);
     } else if (n.substr(0, 6) == "valore") {
       ++valore;
-      s = significato_valore(c, i, valore, static_cast<std::int16_t>(campo), voci);
+      s = significato_valore(c, i, valore, static_cast<std::int16_t>(campo), voci, riportato);
     } else if (n == "tempo_segnale") {
       s = c.tempo_segnale == 0 ? "" : "signal time value";
     } else if (n == "preavviso") {

@@ -50,6 +50,46 @@ Segnale segnale_di(const Cella& c) {
   return s;
 }
 
+std::optional<std::int32_t> rapp_del_codice(std::int16_t valore4, std::int64_t codice) {
+  // rapp x 10 = valore4 - code modulo 65536: rapp x 5 = half of it modulo 32768, and 19661 is
+  // 5's inverse modulo 32768.
+  const std::int64_t resto = (std::int64_t{valore4} - (codice & 0xFFFF)) & 0xFFFF;
+  if (resto % 2 != 0) return std::nullopt;
+  const std::int64_t rapp = resto / 2 * 19661 % 32768;
+  return come_32(rapp >= 16384 ? rapp - 32768 : rapp);
+}
+
+std::optional<std::int64_t> codice_riportato(const std::vector<Cella>& celle, std::int64_t i) {
+  if (i < 0 || i >= static_cast<std::int64_t>(celle.size())) return std::nullopt;
+  const Segnale s = segnale_di(celle[static_cast<std::size_t>(i)]);
+  const std::int64_t cifra = codice_segnale(s.sx, s.dx);
+  std::optional<std::int64_t> riportato;
+  for (std::int64_t b = 1; b <= marche_segnale; ++b) {
+    const std::int64_t j = cella_marca_segnale(i, b);
+    if (j < 0) break;
+    const auto codice = codice_dalla_marca(celle[static_cast<std::size_t>(i)], celle[static_cast<std::size_t>(j)].preavviso, b);
+    if (!codice) continue;
+    if (*codice == cifra) return std::nullopt;
+    if (*codice >= 10 && *codice % 10 == cifra && !riportato) riportato = codice;
+  }
+  return riportato;
+}
+
+std::optional<std::int64_t> codice_dalla_marca(const Cella& c, std::uint8_t m, std::int64_t passo) {
+  const auto codice = codice_della_marca(m, passo);
+  if (!codice || !rapp_del_codice(c.valore4, *codice)) return std::nullopt;
+  return codice;
+}
+
+Segnale segnale_con_codice(const Cella& c, std::int64_t codice) {
+  Segnale s = segnale_di(c);
+  const CodiciSegnale g = codici_del_codice(codice);
+  s.sx = come_32(g.sx);
+  s.dx = come_32(g.dx);
+  if (auto r = rapp_del_codice(c.valore4, codice)) s.rapp = *r;
+  return s;
+}
+
 namespace {
 
 // round(primo x 20 + secondo / 5) into a 16-bit field: the product in 32 bits, the sum exact.

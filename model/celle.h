@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "model/aritmetica.h"
 #include "model/modello.h"
@@ -107,6 +108,49 @@ struct Marca {
 [[nodiscard]] constexpr Marca marca_di(std::uint8_t m) { return {m / 10, m % 10}; }
 // A station's approach marks are 80 + z: the code a signal of 3 x sx + dx = 8 would give.
 inline constexpr std::int64_t codice_marca_stazione = 8;
+
+// The code an approach mark at step b (1 to 4) was written by. A mark keeps the low 8 bits of
+// code x 10 + b, and so the code's low 7 bits: the code from 0 to 127 that writes this mark at
+// this step, or nothing when none does (the mark less the step is odd).
+[[nodiscard]] constexpr std::optional<std::int64_t> codice_della_marca(std::uint8_t m, std::int64_t passo) {
+  const std::int64_t dieci_volte = (std::int64_t{m} - passo) & 0xFF;  // code x 10, modulo 256
+  if (dieci_volte % 2 != 0) return std::nullopt;
+  // code x 5 = dieci_volte / 2 modulo 128; 77 is 5's inverse modulo 128.
+  return dieci_volte / 2 * 77 % 128;
+}
+
+// The ratio that packs with a code into a signal's fourth value: rapp x 10 + code, in 16 bits,
+// gives `valore4`. Nothing when no ratio does (valore4 less the code is odd); otherwise the
+// one nearest 0, so that a code that stayed a digit gives the ratio that was written.
+[[nodiscard]] std::optional<std::int32_t> rapp_del_codice(std::int16_t valore4, std::int64_t codice);
+
+// The group codes of a code: sx as large as it may be up to 3, dx the rest (3 x sx + dx =
+// code); with `sx_due` (a signal that keeps its time) sx is 2.
+struct CodiciSegnale {
+  std::int64_t sx;
+  std::int64_t dx;
+};
+[[nodiscard]] constexpr CodiciSegnale codici_del_codice(std::int64_t codice, bool sx_due = false) {
+  std::int64_t sx = sx_due ? 2 : codice < 0 ? 0 : codice / 3 < 3 ? codice / 3 : 3;
+  return {sx, codice - 3 * sx};
+}
+
+// A signal whose code 3 x sx + dx is 10 or more has carried into the ratio: `valore4` holds
+// rapp x 10 + code, which `segnale_di` reads back as the code's last digit and a larger ratio.
+// Its approach marks, two, four, six and eight cells before it, keep the whole code where no
+// later feature wrote over them.
+//
+// The code a mark m at step b tells for the signal cell c: the code that writes m at b and
+// packs with a ratio into c's fourth value; nothing when there is none. Decompile, dump and
+// render read a signal's code from its marks through this one function.
+[[nodiscard]] std::optional<std::int64_t> codice_dalla_marca(const Cella& c, std::uint8_t m, std::int64_t passo);
+// The code the marks tell for the signal in cell i, when one of its marks tells a code of 10
+// or more ending in the cell's digit and none tells the digit itself; nothing otherwise (a
+// code that stayed a digit, or marks all written over).
+[[nodiscard]] std::optional<std::int64_t> codice_riportato(const std::vector<Cella>& celle, std::int64_t i);
+// The signal's values read with a code known from elsewhere (its marks): sx and dx split from
+// the code, the ratio what the fourth value leaves.
+[[nodiscard]] Segnale segnale_con_codice(const Cella& c, std::int64_t codice);
 
 // --- speed-indicator boards --------------------------------------------------------------------
 

@@ -86,13 +86,18 @@ std::string descrivi_indicatore(const Quadro& q, const PuntoCella& p) {
 
 std::string descrivi_segnale(const Quadro& q, const PuntoCella& p) {
   const Cella& c = *p.c;
-  const Segnale s = segnale_di(c);
+  const std::optional<std::int64_t> riportato = codice_riportato(q.dati->celle, p.cella);
+  const Segnale s = riportato ? segnale_con_codice(c, *riportato) : segnale_di(c);
   std::string t = "Signal " + luogo(q, p.posizione) + " (cell " + std::to_string(p.cella) + "): s group " +
                   std::to_string(s.sx) + " (" + std::to_string(s.s1) + " " + std::to_string(s.s2) + " " +
                   std::to_string(s.s3) + "), d group " + std::to_string(s.dx) + " (" + std::to_string(s.d1) + " " +
                   std::to_string(s.d2) + " " + std::to_string(s.d3) + ")";
   if (s.rapp != 0) t += ", rapp " + std::to_string(s.rapp);
   if (c.tempo_segnale != 0) t += ", time " + std::to_string(c.tempo_segnale);
+  if (riportato) {
+    t += "; its code sx * 3 + dx = " + std::to_string(*riportato) +
+         " carried into rapp: the groups and rapp are those its approach marks tell";
+  }
   return t;
 }
 

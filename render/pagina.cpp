@@ -152,22 +152,33 @@ void segnali_html(Html& h, const Quadro& q) {
     return;
   }
   h.intestazione({"position (m)", "chainage (km)", "cell", "s group", "d group", "rapp", "time"});
+  bool riporti = false;
   for (const PuntoCella& p : q.segnali) {
     const Cella& c = *p.c;
-    const Segnale s = segnale_di(c);
+    const std::optional<std::int64_t> riportato = codice_riportato(q.dati->celle, p.cella);
+    const Segnale s = riportato ? segnale_con_codice(c, *riportato) : segnale_di(c);
+    const std::string segno = riportato ? " *" : "";
+    riporti = riporti || riportato.has_value();
     h.s += "<tr data-m=\"";
     testo::intero(h.s, p.posizione);
     h.s += "\">";
     h.numero(p.posizione);
     h.numero(km(progressiva(q.dati->voci, p.posizione)));
     h.numero(p.cella);
-    h.cella(std::to_string(s.sx) + ": " + std::to_string(s.s1) + " " + std::to_string(s.s2) + " " + std::to_string(s.s3));
-    h.cella(std::to_string(s.dx) + ": " + std::to_string(s.d1) + " " + std::to_string(s.d2) + " " + std::to_string(s.d3));
+    h.cella(std::to_string(s.sx) + ": " + std::to_string(s.s1) + " " + std::to_string(s.s2) + " " + std::to_string(s.s3) +
+            segno);
+    h.cella(std::to_string(s.dx) + ": " + std::to_string(s.d1) + " " + std::to_string(s.d2) + " " + std::to_string(s.d3) +
+            segno);
     h.numero(s.rapp);
     h.numero(c.tempo_segnale);
     h.s += "</tr>";
   }
-  h.s += "</tbody></table></section>";
+  h.s += "</tbody></table>";
+  if (riporti) {
+    h.s += "<p>* The code sx * 3 + dx of these signals is 10 or more: it carried into rapp, and the groups and rapp "
+           "shown are those the signal's approach marks tell.</p>";
+  }
+  h.s += "</section>";
 }
 
 void indicatori_html(Html& h, const Quadro& q) {

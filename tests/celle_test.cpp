@@ -2,6 +2,10 @@
 // stay apart, and the cell a feature at a position falls in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "model/celle.h"
 
 namespace scenario {
@@ -37,6 +41,50 @@ TEST(Celle, SignalCodesThatOverflowTheirDigitCarryIntoTheRatio) {
   EXPECT_EQ(marca_avvicinamento(codice_segnale(3, 2), 4), 114);
   EXPECT_EQ(marca_di(114).codice, 11);  // the marks keep the whole code
   EXPECT_EQ(marca_di(84).passo, 4);
+}
+
+// The code a signal's marks tell, as decompile, dump and render read it: a code that carried
+// into the ratio comes back whole from a mark that stands, past a byte too (code x 10 + step
+// wraps); a mark written over by another code, or one that tells the digit itself, gives none.
+TEST(Celle, TheMarksOfASignalTellTheCodeThatCarried) {
+  auto celle_con = [](const Segnale& s, std::int64_t codice, const std::vector<std::int64_t>& passi_stanti) {
+    std::vector<Cella> celle(20);
+    metti_segnale(celle[10], s);
+    for (std::int64_t passo = 1; passo <= marche_segnale; ++passo) {
+      const std::int64_t j = cella_marca_segnale(10, passo);
+      const bool sta = std::find(passi_stanti.begin(), passi_stanti.end(), passo) != passi_stanti.end();
+      celle[static_cast<std::size_t>(j)].preavviso = sta ? marca_avvicinamento(codice, passo) : marca_avvicinamento(4, 1);
+    }
+    return celle;
+  };
+  struct Caso {
+    Segnale s;
+    std::int64_t codice;                 // 3 x sx + dx as written
+    std::vector<std::int64_t> stanti;    // the steps whose marks stand
+    std::optional<std::int64_t> atteso;  // what codice_riportato tells
+  };
+  const Caso casi[] = {
+      {{3, 0, 0, 0, 5, 2, 0, 0, 0}, 11, {1, 2, 3, 4}, 11},
+      {{3, 0, 0, 0, 5, 2, 0, 0, 0}, 11, {3}, 11},        // one mark standing is enough
+      {{3, 0, 0, 0, 5, 2, 0, 0, 0}, 11, {}, std::nullopt},  // all written over: the digit stands
+      {{2, 0, 0, 0, 0, 1, 0, 0, 0}, 7, {1, 2, 3, 4}, std::nullopt},  // a code that stayed a digit
+      {{9, 0, 0, 0, 0, 9, 0, 0, 0}, 36, {2}, 36},       // code x 10 + step past a byte
+  };
+  for (const Caso& k : casi) {
+    const auto celle = celle_con(k.s, k.codice, k.stanti);
+    EXPECT_EQ(codice_riportato(celle, 10), k.atteso) << k.codice;
+    for (const std::int64_t passo : k.stanti) {
+      const std::uint8_t m = celle[static_cast<std::size_t>(cella_marca_segnale(10, passo))].preavviso;
+      EXPECT_EQ(codice_dalla_marca(celle[10], m, passo), k.codice) << k.codice << " step " << passo;
+    }
+    if (k.atteso) {
+      const Segnale l = segnale_con_codice(celle[10], *k.atteso);
+      EXPECT_EQ(codice_segnale(l.sx, l.dx), k.codice);
+      EXPECT_EQ(l.rapp, k.s.rapp) << k.codice;
+    }
+  }
+  // An odd mark less its step is no code's mark.
+  EXPECT_EQ(codice_dalla_marca(Cella{}, 114, 3), std::nullopt);
 }
 
 TEST(Celle, ABoardReadsBackAsItsRow) {

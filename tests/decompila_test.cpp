@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <map>
+#include <set>
 #include <random>
 #include <span>
 
@@ -71,6 +74,106 @@ TEST(Decompila, WithoutTheLineDataFileTheOtherTwoComeBackAndTheCurvesAreSaidToBe
   ritorna_uguale(f, *esito.risultato, "no line data");
 }
 
+// --- the classes of files the compile step writes -------------------------------------------------
+
+// A small line and train (descriptions as an author writes them), with rows added per case.
+std::string linea_di(const std::string& generale, const std::string& righe) {
+  return "[generale]\r\nlunghezza percorso, 8000\r\nprogressiva chilometrica uno, 0, 12000, 0\r\n" + generale +
+         "ripetizione segnali 4 codici, 500, 7500\r\n[curve]\r\ncurvas3, 1200, 400\r\n[pendenze]\r\n"
+         "pendenza, 0, 0\r\npendenza, 1000, 6\r\n" + righe + "[fine]\r\n";
+}
+std::string treno_di(const std::string& righe) {
+  return "[generale]\r\nnumero vetture, 6\r\norologio, 7, 30, 0\r\n[aderenze]\r\naderenza, 0, 70\r\n"
+         "[vel_limite]\r\nvelocita, 0, 30\r\nvelocita, 600, 130\r\n" + righe + "[fine]\r\n\r\n";
+}
+
+// Stations 1 .. n every 1000 m from 1000 m, the last one's stop cell where `ultima` says.
+std::string stazioni(int n) {
+  std::string t;
+  for (int k = 1; k <= n; ++k) {
+    t += "stazione, " + std::to_string(k * 1000) + ", 2, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S" + std::to_string(k) +
+         "\r\n";
+  }
+  return t;
+}
+
+// Each class of files the issue of the round trip named, and the others the decompiler reads
+// back, from a description pair that makes one: the files come back byte for byte, with and
+// without the plan of the line, and the decompiler says what it recovered.
+TEST(Decompila, EachClassOfFilesTheCompileStepWritesComesBack) {
+  struct Caso {
+    const char* nome;
+    std::string linea, treno;
+    std::string percorso = "Valdora", treno_nome = "Tarvo";
+    const char* detto = "";  // words of the inferred list, or of the stop, the case must show
+  };
+  auto cartelli = [](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += "cartello_indicatore, " + std::to_string(100 + 50 * i) + ", (Km)\r\n";
+    return t;
+  };
+  const Caso casi[] = {
+      {"signal codes 3 x sx + dx of 10 and 11, their marks standing or written over by a later signal",
+       linea_di("", ""),
+       treno_di("[segnali]\r\nsegnale, 2000, 3, 1, 2, 3, 4, 1, 5, 6, 7, 0\r\nsegnale, 3000, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0\r\n"
+                "segnale, 4000, 3, 9, 9, 9, 2, 2, 9, 9, 9, 0\r\nsegnale, 4100, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0\r\n"),
+       "Valdora", "Tarvo", "carried into rapp"},
+      {"a sign under a station's stop cell, its text in entry 80", linea_di("", "[indicazioni]\r\ncartello_indicatore, 1100, (Km 1)\r\n"),
+       treno_di("[stazioni]\r\n" + stazioni(1)), "Valdora", "Tarvo", "station stop cell took"},
+      {"stations meeting the sign entries (74 signs, 5 stations, the last one stopping the reading)",
+       linea_di("", "[indicazioni]\r\n" + cartelli(74)), treno_di("[stazioni]\r\n" + stazioni(6)), "Valdora", "Tarvo",
+       "station 5"},
+      {"a general block stopped by a repetition row naming no code count: chainage as read",
+       "[generale]\r\nlunghezza percorso, 8000\r\nprogressiva chilometrica uno, 100, 5, 1\r\n"
+       "progressiva chilometrica due, 500, 7, 0\r\nripetizione segnali codici, 500, 7500\r\n[fine]\r\n",
+       treno_di(""), "Valdora", "Tarvo", "general block"},
+      {"a length row refused after it was stored", "[generale]\r\nlunghezza percorso, 8000\r\nlunghezza percorso, 2000000\r\n[fine]\r\n",
+       treno_di(""), "Valdora", "Tarvo", "length row refused"},
+      {"empty route and train names", linea_di("", ""), treno_di(""), "", "", ""},
+      {"a curve row with no class stops the line's reading: the plan ends early", linea_di("", "curvad, 3000, 100\r\n"),
+       treno_di(""), "Valdora", "Tarvo", ""},
+      {"an 81st sign", linea_di("", "[indicazioni]\r\n" + cartelli(81)), treno_di(""),
+       "Valdora", "Tarvo", "81st sign"},
+      {"a station row with a field that cannot be read",
+       linea_di("", ""), treno_di("[stazioni]\r\nstazione, 1000, 2, 400, 1, 2, 0, 7, x\r\n"), "Valdora", "Tarvo",
+       "could not be read"},
+      {"a signal whose approach marks reach before cell 0", linea_di("", ""),
+       treno_di("[segnali]\r\nsegnale, 5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0\r\nsegnale, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0\r\n"),
+       "Valdora", "Tarvo", "before the first cell"},
+      {"hill sections over one another, with marks", linea_di("", "[montagne]\r\nmontagna, 1000, 4000, 12\r\n"
+                                                                  "montagna, 2000, 2500, 5\r\nmontagna, 2600, 3000, 13\r\n"),
+       treno_di(""), "Valdora", "Tarvo", ""},
+      {"a station read after a slowdown, its stop cell over the fourth pre-warning step", linea_di("", ""),
+       treno_di("[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 0, 1, 9\r\n[segnali]\r\n"
+                "stazione, 3350, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n"),
+       "Valdora", "Tarvo", "stop cells over pre-warning steps"},
+      {"a station read after a slowdown, its stop cell over the warning point",
+       linea_di("", ""),
+       treno_di("[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 0, 1, 9\r\n[segnali]\r\n"
+                "stazione, 3550, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n"),
+       "Valdora", "Tarvo", "stop cells over pre-warning steps or warning points"},
+      {"slowdowns 25 m past a multiple of 50, of negative length, with a step value of 65536", linea_di("", ""),
+       treno_di("[rallentamenti]\r\nrallentamento, 4025, 60, 500, 0, 1, 0\r\nrallentamento, 6000, 60, -1200, 2, 0, 5\r\n"
+                "rallentamento, 2500, 150, 400, 0, 1, 65536\r\n"),
+       "Valdora", "Tarvo", "one cell further back"},
+  };
+  for (const Caso& caso : casi) {
+    for (const bool con_linea : {true, false}) {
+      const std::string quale = std::string(caso.nome) + (con_linea ? "" : ", no line data");
+      const auto c = compila_in_memoria(caso.linea, caso.treno, caso.percorso, caso.treno_nome, con_linea);
+      ASSERT_EQ(c.rapporto, 0) << quale;
+      const FileBinari f = binari(c, caso.percorso, caso.treno_nome, con_linea);
+      const auto esito = decompila(f);
+      ASSERT_TRUE(esito.risultato) << quale << ": " << esito.rifiuto;
+      const Decompilato& d = *esito.risultato;
+      EXPECT_TRUE(d.identico) << quale << ": " << (d.differenze.empty() ? "" : d.differenze.front()) << "\n" << d.treno;
+      std::string detto = d.fermata;
+      for (const auto& [ipotesi, posizioni] : d.deduzioni.ipotesi) detto += ipotesi + "\n";
+      EXPECT_NE(detto.find(caso.detto), std::string::npos) << quale << ": " << detto;
+    }
+  }
+}
+
 // How many generated scenarios to run: at least 200; the sanitizer build may set fewer
 // through SCENARIO_GIRI_DECOMPILA.
 int giri() {
@@ -80,7 +183,7 @@ int giri() {
 
 TEST(Decompila, GeneratedScenariosComeBackToTheSameBytes) {
   std::map<TipoRiga, std::int64_t> righe;
-  std::int64_t abbattimenti_espliciti = 0, montagne_divise = 0;
+  std::int64_t abbattimenti_espliciti = 0;
   for (int seme = 1; seme <= giri(); ++seme) {
     prova::GeneratoreScenari g(static_cast<std::uint64_t>(seme));
     const auto s = g.genera();
@@ -101,7 +204,6 @@ TEST(Decompila, GeneratedScenariosComeBackToTheSameBytes) {
     for (const auto& [tipo, posizioni] : d.deduzioni.ipotesi) {
       const auto n = static_cast<std::int64_t>(posizioni.size());
       if (tipo.find("abbattimento") != std::string::npos) abbattimenti_espliciti += n;
-      if (tipo.find("hill sections") != std::string::npos) montagne_divise += n;
     }
   }
   // The generator reached every kind of row, and the cases that need a choice.
@@ -112,8 +214,94 @@ TEST(Decompila, GeneratedScenariosComeBackToTheSameBytes) {
   }
   if (giri() >= 200) {
     EXPECT_GT(abbattimenti_espliciti, 0);
-    EXPECT_GT(montagne_divise, 0);
   }
+}
+
+// How many scenarios of the whole ranges to run: 2,000, each compiled with and without the
+// plan; the sanitizer build sets SCENARIO_GIRI_DECOMPILA and runs three times that many.
+int giri_interi() {
+  if (const char* v = std::getenv("SCENARIO_GIRI_DECOMPILA")) return 3 * std::max(1, std::atoi(v));
+  return 2000;
+}
+
+// The classes of files the round trip was first seen to fail on, and the others worth counting,
+// as a compiled set shows them.
+std::vector<std::string> classi_di(const prova::ScenarioGenerato& s, bool con_linea, const Decompilato& d) {
+  std::vector<std::string> classi;
+  auto righe = [&](TipoRiga t) {
+    const auto it = d.deduzioni.righe.find(t);
+    return it == d.deduzioni.righe.end() ? std::int64_t{0} : it->second;
+  };
+  if (d.deduzioni.ipotesi.count("signals whose code 3 x sx + dx carried into rapp, written with the code their marks tell")) {
+    classi.push_back("signal codes that overflowed their digit, told by the marks");
+  }
+  if (righe(TipoRiga::stazione) + righe(TipoRiga::cartello) >= 74) {
+    classi.push_back("signs and stations meeting in the entry table (74 or more of them)");
+  }
+  if (!con_linea) classi.push_back("no line data file (chainage in entries 81 and 82)");
+  if (con_linea && d.fermata.find("line description") != std::string::npos) {
+    classi.push_back("a plan of the line that ends early (the reading stopped in the line description)");
+  }
+  if (!d.fermata.empty()) classi.push_back("a reading stopped at a row (the compile ends with an error code)");
+  if (s.nome_percorso.empty() || s.nome_treno.empty()) classi.push_back("an empty route or train name");
+  if ((s.linea + s.treno).find('"') != std::string::npos) classi.push_back("quoted sign or station texts");
+  return classi;
+}
+
+// Over the whole ranges (values that wrap, overlapping and clashing features, rows that stop
+// the reading, odd names), every set of files the compile step writes comes back byte for
+// byte, or the decompiler names the documented class of its files. Printed: the outcomes, the
+// sets of each class and how many of them came back, and how many sets needed each inference.
+TEST(Decompila, GeneratedScenariosOverTheWholeRangesComeBackOrNameTheirClass) {
+  std::map<std::string, std::int64_t> esiti, ipotesi;
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> classi;  // sets, of which back byte for byte
+  std::map<std::string, int> primo_seme;
+  const std::string riferimento = prova::leggi_file(SOURCE_DIR "/docs/decompile.md");
+  for (int seme = 1; seme <= giri_interi(); ++seme) {
+    const auto s = prova::GeneratoreIntero(static_cast<std::uint64_t>(seme)).genera();
+    for (const bool con_linea : {true, false}) {
+      const std::string quale = "seed " + std::to_string(seme) + (con_linea ? "" : ", no line data");
+      const auto c = compila_in_memoria(s.linea, s.treno, s.nome_percorso, s.nome_treno, con_linea);
+      if (c.rapporto != 0 || c.senza_celle) {
+        ++esiti["no files written (a numbered report, or no cells)"];
+        continue;
+      }
+      const FileBinari f = binari(c, s.nome_percorso, s.nome_treno, con_linea);
+      const auto esito = decompila(f);
+      ASSERT_TRUE(esito.risultato) << quale << ": refused: " << esito.rifiuto;
+      const Decompilato& d = *esito.risultato;
+      for (const std::string& classe : classi_di(s, con_linea, d)) {
+        ++classi[classe].first;
+        if (d.identico) ++classi[classe].second;
+      }
+      for (const auto& [tipo, posizioni] : d.deduzioni.ipotesi) ++ipotesi[tipo];
+      if (d.identico) {
+        ritorna_uguale(f, d, quale);
+        ++esiti[d.fermata.empty() ? "byte for byte" : "byte for byte, the reading stopped at a row"];
+        continue;
+      }
+      ASSERT_FALSE(d.deduzioni.limiti.empty()) << quale << ": differs with no class: " << d.differenze.front()
+                                               << "\n" << s.linea << s.treno;
+      for (const std::string& classe : d.deduzioni.limiti) {
+        EXPECT_NE(riferimento.find(classe), std::string::npos) << quale << ": undocumented class: " << classe;
+        ++esiti["exit 1: " + classe];
+        primo_seme.emplace(classe, seme);
+      }
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  std::cout << "  " << giri_interi() << " scenarios, each compiled with and without the line data file:\n";
+  for (const auto& [esito, quante] : esiti) {
+    std::cout << "  " << quante << "  " << esito;
+    if (const auto it = primo_seme.find(esito.substr(std::min<std::size_t>(esito.size(), 8))); it != primo_seme.end()) {
+      std::cout << " (first at seed " << it->second << ")";
+    }
+    std::cout << "\n";
+  }
+  std::cout << "  by class: sets, of which came back byte for byte\n";
+  for (const auto& [classe, n] : classi) std::cout << "  " << n.first << "  " << n.second << "  " << classe << "\n";
+  std::cout << "  sets that needed each inference\n";
+  for (const auto& [tipo, n] : ipotesi) std::cout << "  " << n << "  " << tipo << "\n";
 }
 
 // --- damaged and foreign files -----------------------------------------------------------------
@@ -144,14 +332,14 @@ TEST_F(DecompilaRifiuti, DamagedOrInconsistentFilesAreRefusedWithTheirReason) {
       {"header mark missing", [](FileBinari& x) { x.treno[16] = 0; }, "header marks"},
       {"scenario code of other names", [](FileBinari& x) { x.treno[18] ^= 1; }, "scenario codes"},
       {"a plan metre moved", [](FileBinari& x) { (*x.linea)[4 + 4 + 2 + 500 * 10] ^= 1; }, "follows from no curve class"},
-      {"a line length beyond the limit",
+      {"a line length of other cells",
        [](FileBinari& x) {
          // Entry 84's fine_zona: entries 0..83 hold names, so find it by decoding.
          auto voci = *decodifica_simulazione(x.simulazione);
-         voci[84].fine_zona = 2000000;
+         voci[84].fine_zona = 5000;
          x.simulazione = file_simulazione(voci);
        },
-       "length of 2000000"},
+       "a line of 5000 m has"},
   };
   for (const Caso& caso : casi) {
     FileBinari guasto = f;
@@ -240,6 +428,58 @@ TEST_F(PercorsoDecompile, FilesNoDescriptionCanGiveAreStillWrittenButSaidLoudlyW
   EXPECT_NE(u.err.find("DO NOT COMPILE BACK TO THE SAME FILES"), std::string::npos) << u.err;
   EXPECT_NE(u.err.find("cell 100 (5000 m): tipo 0 instead of 9"), std::string::npos) << u.err;
   EXPECT_EQ(prova::elenco(dir / "dec"), (std::vector<std::string>{"Valdora_Tarvo-.txt", "Valdora_linea.txt"}));
+}
+
+// The hill sections of a generated scenario (80 read, over one another in two rounds, then an
+// 81st that stops the reading): the cover the decompiler finds needs more than 80 rows and
+// leaves types and filler marks apart. The pair is still written; the command names both
+// classes and ends with 1, with or without the line data file.
+TEST_F(PercorsoDecompile, HillSectionsNoEightyRowsTheDecompilerFindsGiveEndWithExitOneNamingTheirClasses) {
+  std::filesystem::create_directories(dir / "m");
+  prova::scrivi_file(dir / "m/M_linea.txt", prova::leggi_file(SOURCE_DIR "/tests/decompila/montagne_intrecciate_linea.txt"));
+  prova::scrivi_file(dir / "m/M_T-.txt", "[generale]\r\nnumero vetture, 6\r\n[fine]\r\n\r\n");
+  for (const bool con_linea : {true, false}) {
+    const std::string bin = con_linea ? "mbin" : "mbin_senza";
+    std::vector<std::string> a{"compile", (dir / "m/M_linea.txt").string(), (dir / "m/M_T-.txt").string(), "-o",
+                               (dir / bin).string(), "--route", "M", "--train", "T", "--force"};
+    if (!con_linea) a.push_back("--no-line-data");
+    ASSERT_EQ(percorso(a).stato, 1) << bin;  // the compile ends with code 25 and writes the files
+    const auto u = percorso({"decompile", (dir / bin).string(), "-o", (dir / (bin + "_dec")).string()});
+    EXPECT_EQ(u.stato, 1) << u.err;
+    EXPECT_NE(u.err.find("tipo_montagna"), std::string::npos) << u.err;
+    for (const char* classe : {"  - hill sections that need more than 80 rows\n",
+                               "  - hill types and filler marks no hill rows give\n"}) {
+      EXPECT_NE(u.err.find(classe), std::string::npos) << u.err;
+    }
+    EXPECT_EQ(prova::elenco(dir / (bin + "_dec")), (std::vector<std::string>{"M_T-.txt", "M_linea.txt"}));
+  }
+}
+
+// A station read after a slowdown, its stop cell over the slowdown's start: the start's speed
+// is written over, and the decompiler finds no slowdown for the end, the warning point and the
+// steps. The class is named.
+TEST(Decompila, AStationStopOverASlowdownStartIsNamedAsItsClass) {
+  const std::string linea = "[generale]\r\nlunghezza percorso, 8000\r\n[fine]\r\n";
+  const std::string treno =
+      "[generale]\r\nnumero vetture, 6\r\n[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 0, 1, 9\r\n"
+      "[segnali]\r\nstazione, 4750, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n[fine]\r\n\r\n";
+  const auto c = compila_in_memoria(linea, treno, "V", "T", true);
+  ASSERT_EQ(c.rapporto, 0);
+  const auto esito = decompila(binari(c, "V", "T", true));
+  ASSERT_TRUE(esito.risultato) << esito.rifiuto;
+  EXPECT_FALSE(esito.risultato->identico);
+  EXPECT_EQ(esito.risultato->deduzioni.limiti, std::set<std::string>{"slowdown ends with no start"});
+}
+
+// compile takes an empty route and train name (files `_linea.dat`, `_.sim`, `_.dat`), and so
+// does decompile: the pair is `_linea.txt` and `_-.txt`, and compiles back to the same files.
+TEST_F(PercorsoDecompile, EmptyRouteAndTrainNamesComeBack) {
+  compila_in({"--route", "", "--train", ""}, "vuoti");
+  EXPECT_EQ(prova::elenco(dir / "vuoti"), (std::vector<std::string>{"_.dat", "_.sim", "_linea.dat"}));
+  const auto u = percorso({"decompile", (dir / "vuoti").string(), "-o", (dir / "dec").string()});
+  ASSERT_EQ(u.stato, 0) << u.err;
+  EXPECT_EQ(prova::elenco(dir / "dec"), (std::vector<std::string>{"_-.txt", "_linea.txt"}));
+  EXPECT_NE(u.err.find("--route '' --train ''"), std::string::npos) << u.err;
 }
 
 TEST_F(PercorsoDecompile, InputsThatAreNotScenarioFilesAreRefusedWithExitTwo) {

@@ -205,6 +205,31 @@ TEST_F(PercorsoDump, ATrainDataFileAloneHasNoNamesButStillDumps) {
   EXPECT_NE(u.err.find("manca.sim"), std::string::npos);
 }
 
+// A signal whose code 3 x sx + dx = 10 carried into rapp is shown with the groups and ratio its
+// approach marks tell, and says so; one whose code stayed a digit is shown as packed.
+TEST_F(PercorsoDump, ASignalWhoseCodeCarriedIsShownWithTheCodeItsMarksTell) {
+  prova::CartellaTemporanea d;
+  prova::scrivi_file(d / "R_linea.txt", "[generale]\r\nlunghezza percorso, 8000\r\n[fine]\r\n");
+  prova::scrivi_file(d / "R_T-.txt",
+                     "[generale]\r\nnumero vetture, 6\r\n[segnali]\r\nsegnale, 2000, 3, 1, 2, 3, 4, 1, 5, 6, 7, 0\r\n"
+                     "segnale, 4000, 2, 1, 2, 3, 4, 1, 5, 6, 7, 0\r\n[fine]\r\n\r\n");
+  ASSERT_EQ(percorso({"compile", (d / "R_linea.txt").string(), (d / "R_T-.txt").string(), "-o", (d / "out").string(),
+                      "--route", "R", "--train", "T"})
+                .stato,
+            0);
+  const std::string dat = (d / "out/R_T.dat").string();
+  const json j = dump_json(dat);
+  const json riportato = record(j, "cell", 41)["details"];
+  EXPECT_EQ(riportato["code_from_marks"], 10) << riportato;
+  EXPECT_EQ(std::tuple(riportato["sx"], riportato["dx"], riportato["rapp"]), std::tuple(3, 1, 4)) << riportato;
+  EXPECT_FALSE(record(j, "cell", 81)["details"].contains("code_from_marks"));
+  const auto testo = percorso({"dump", dat});
+  EXPECT_NE(testo.out.find("sx 3 and dx 1 (sx * 3 + dx = 10 carried into rapp, as the approach marks tell; the digits "
+                           "alone read rapp 5, sx 0, dx 0)"),
+            std::string::npos)
+      << testo.out;
+}
+
 TEST_F(PercorsoDump, NamesInTheWindowsCodePageComeOutAsUtf8) {
   // A name with bytes that are not UTF-8 must not break the JSON output.
   std::array<Voce, numero_voci> voci;
