@@ -150,6 +150,30 @@ std::optional<std::string> crea_cartella(const std::filesystem::path& cartella) 
   return std::nullopt;
 }
 
+std::optional<int> scrivi_insieme(const std::filesystem::path& cartella, const std::vector<FileDaScrivere>& file,
+                                  std::ostream& out, std::ostream& err) {
+  EsitoBlocco blocco = blocca_cartella(cartella, attesa_cartella, [&] {
+    err << "percorso: another run is writing into " << cartella.string() << ": waiting for it to end\n";
+  });
+  if (!blocco.blocco) {
+    err << "percorso: " << blocco.perche << "\n";
+    return 2;
+  }
+  InsiemeFile insieme;
+  for (const auto& [percorso, testo] : file) {
+    if (auto perche = insieme.aggiungi(percorso, *testo)) {
+      err << "percorso: cannot write " << percorso.string() << ": " << *perche << "; nothing was written\n";
+      return 2;
+    }
+  }
+  if (const auto c = insieme.conferma(); c.guasto) {
+    err << "percorso: cannot write " << c.file.string() << ": " << *c.guasto << "\n";
+    return 2;
+  }
+  for (const auto& [percorso, testo] : file) out << percorso.string() << "\n";
+  return std::nullopt;
+}
+
 // The header values from the header file, or none given. On failure says why on `err` and
 // gives the exit status: 2 when the file cannot be read, 1 when it holds a mistake.
 std::optional<int> leggi_intestazione(const std::optional<std::filesystem::path>& intestazione, DatiModuli& dati,

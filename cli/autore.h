@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
@@ -55,6 +56,14 @@ void mostra_diagnostiche(std::ostream& err, std::span<const Diagnostica> diagnos
 // The output folder made when missing, or why it cannot be: none given, a link to nothing, a
 // file in its place, a folder that cannot be made.
 [[nodiscard]] std::optional<std::string> crea_cartella(const std::filesystem::path& cartella);
+
+// Writes the files (each a path in `cartella` and its bytes) as one set, holding the folder's
+// lock, and lists them on `out`. On failure says why on `err` and gives exit status 2; nothing
+// of the set is then in place.
+using FileDaScrivere = std::pair<std::filesystem::path, const std::string*>;
+[[nodiscard]] std::optional<int> scrivi_insieme(const std::filesystem::path& cartella,
+                                                const std::vector<FileDaScrivere>& file, std::ostream& out,
+                                                std::ostream& err);
 
 // A name as the files on disk spell it: Windows-1252 as UTF-8.
 [[nodiscard]] std::string nome_su_disco(const std::string& nome);

@@ -175,26 +175,7 @@ std::optional<int> scrivi_descrizioni(const OpzioniDecompila& o, const Ingressi&
   }
   // The pair is one set, written with the output folder's lock held: never one new
   // description beside an old one.
-  EsitoBlocco blocco = blocca_cartella(o.cartella, attesa_cartella, [&] {
-    err << "percorso: another run is writing into " << o.cartella.string() << ": waiting for it to end\n";
-  });
-  if (!blocco.blocco) {
-    err << "percorso: " << blocco.perche << "\n";
-    return 2;
-  }
-  InsiemeFile insieme;
-  for (const auto& [percorso, testo] : {std::pair{file_linea, &d.linea}, std::pair{file_treno, &d.treno}}) {
-    if (auto perche = insieme.aggiungi(percorso, *testo)) {
-      err << "percorso: cannot write " << percorso.string() << ": " << *perche << "; nothing was written\n";
-      return 2;
-    }
-  }
-  if (const auto c = insieme.conferma(); c.guasto) {
-    err << "percorso: cannot write " << c.file.string() << ": " << *c.guasto << "\n";
-    return 2;
-  }
-  out << file_linea.string() << "\n" << file_treno.string() << "\n";
-  return std::nullopt;
+  return scrivi_insieme(o.cartella, {{file_linea, &d.linea}, {file_treno, &d.treno}}, out, err);
 }
 
 void riassunto(const Decompilato& d, std::ostream& err) {

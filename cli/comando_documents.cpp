@@ -42,26 +42,9 @@ std::optional<int> scrivi(const OpzioniDocumenti& o, const std::vector<std::pair
     err << "percorso: " << *perche << "\n";
     return 2;
   }
-  EsitoBlocco blocco = blocca_cartella(o.cartella, attesa_cartella, [&] {
-    err << "percorso: another run is writing into " << o.cartella.string() << ": waiting for it to end\n";
-  });
-  if (!blocco.blocco) {
-    err << "percorso: " << blocco.perche << "\n";
-    return 2;
-  }
-  InsiemeFile insieme;
-  for (const auto& [nome, testo] : file) {
-    if (auto perche = insieme.aggiungi(o.cartella / nome_come_file(nome), *testo)) {
-      err << "percorso: cannot write " << (o.cartella / nome_come_file(nome)).string() << ": " << *perche << "; nothing was written\n";
-      return 2;
-    }
-  }
-  if (const auto c = insieme.conferma(); c.guasto) {
-    err << "percorso: cannot write " << c.file.string() << ": " << *c.guasto << "\n";
-    return 2;
-  }
-  for (const auto& [nome, testo] : file) out << (o.cartella / nome_come_file(nome)).string() << "\n";
-  return std::nullopt;
+  std::vector<FileDaScrivere> insieme;
+  for (const auto& [nome, testo] : file) insieme.emplace_back(o.cartella / nome_come_file(nome), testo);
+  return scrivi_insieme(o.cartella, insieme, out, err);
 }
 
 // Exit status 0 when written, 1 when the checks found errors or the documents cannot be made
