@@ -466,11 +466,7 @@ void Controllo::testata() {
 // The compile step itself, in memory: if it ends with a code or a report the checks did not
 // say, say it, so that a check without errors always means a clean compile.
 void Controllo::rete_di_sicurezza() {
-  class Nulla final : public Destinazione {
-   public:
-    std::optional<std::string> scrivi(const std::string&, std::string_view) override { return std::nullopt; }
-    std::optional<std::string> scrivi_a_pezzi(const std::string&, const Pezzi&) override { return std::nullopt; }
-  } nulla;
+  Scarto nulla;
   Modello m;
   m.nome_percorso = o_.nome_percorso;
   m.nome_treno = o_.nome_treno;

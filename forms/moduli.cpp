@@ -5,16 +5,6 @@
 #include "output/output.h"
 
 namespace scenario {
-namespace {
-
-// Takes the compile step's files and keeps nothing: the forms are read from the model.
-class Scarto final : public Destinazione {
- public:
-  std::optional<std::string> scrivi(const std::string&, std::string_view) override { return std::nullopt; }
-  std::optional<std::string> scrivi_a_pezzi(const std::string&, const Pezzi&) override { return std::nullopt; }
-};
-
-}  // namespace
 
 std::optional<Moduli> moduli(const Descrizioni& d, const std::string& nome_percorso, const std::string& nome_treno,
                              const DatiModuli& dati, std::string& perche) {

@@ -85,6 +85,14 @@ class CartellaSuDisco final : public Destinazione {
   InsiemeFile insieme_;
 };
 
+// Takes the files and keeps nothing, not even the bytes of a long line's plan: for those that
+// compile only to read the model (the checks, the forms, render's page).
+class Scarto final : public Destinazione {
+ public:
+  std::optional<std::string> scrivi(const std::string&, std::string_view) override { return std::nullopt; }
+  std::optional<std::string> scrivi_a_pezzi(const std::string&, const Pezzi&) override { return std::nullopt; }
+};
+
 // Files kept in memory (tests, fuzzing, benchmarks).
 class CartellaInMemoria final : public Destinazione {
  public:

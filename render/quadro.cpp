@@ -14,14 +14,6 @@
 namespace scenario {
 namespace {
 
-// Takes the files of the compile step and keeps nothing: the page is drawn from the model
-// itself, so the bytes of a long line's plan are never made.
-class Scarto final : public Destinazione {
- public:
-  std::optional<std::string> scrivi(const std::string&, std::string_view) override { return std::nullopt; }
-  std::optional<std::string> scrivi_a_pezzi(const std::string&, const Pezzi&) override { return std::nullopt; }
-};
-
 bool voce_vuota(const Voce& v) {
   return v.tipo == 0 && v.inizio_zona == 0 && v.fine_zona == 0 && v.posizione_m == 0 && v.classe == 0 &&
          v.nome.empty() && v.parametro_1 == 0 && v.parametro_2 == 0 && v.parametro_3 == 0 && v.parametro_4 == 0 &&
