@@ -2,6 +2,7 @@
 // the header marks and the scenario codes of the names they hold, a route of as many cells as
 // the line it was sized for, and the entry table split into stations and sign texts.
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "decompile/interno.h"
@@ -80,6 +81,42 @@ void voci(Bersaglio& b) {
   b.primo_cartello = static_cast<std::int32_t>(minimo);
 }
 
+// A slowdown's start and end cells hold the same values (speed, step value, f_tt), and its
+// warning point the first two, 24 cells before the start. Ends that outnumber the starts of
+// their values lost their start to a station stop cell written over it: the stop keeps the
+// start's values 2 and 3. Such a stop cell is a start when a warning point of those values
+// stands 24 cells before it, or when it lies where a slowdown has none (at or before 1500 m).
+void inizi_sotto_fermate(Bersaglio& b) {
+  using Valori = std::tuple<std::int16_t, std::int16_t, std::int16_t>;
+  auto valori = [](const Cella& x) { return Valori{x.valore1, x.valore2, x.valore3}; };
+  std::map<Valori, std::int64_t> in_piu;
+  for (const Cella& x : b.celle) {
+    if (x.tipo == tipo_cella::fine_rallentamento) ++in_piu[valori(x)];
+    if (x.tipo == tipo_cella::inizio_rallentamento) --in_piu[valori(x)];
+  }
+  const std::int64_t avviso = distanza_avviso / metri_cella;
+  const std::int64_t ultima_senza_avviso = cella_punto(soglia_avviso);
+  for (std::int64_t i = 0; i <= b.ultima_cella; ++i) {
+    if (!fermata_in(b, i)) continue;
+    const Cella& x = b.c(i);
+    std::optional<Valori> v;
+    if (b.dentro(i - avviso) && b.c(i - avviso).tipo == tipo_cella::avviso_rallentamento &&
+        b.c(i - avviso).valore2 == x.valore2) {
+      v = Valori{b.c(i - avviso).valore1, x.valore2, x.valore3};
+      if (in_piu[*v] <= 0) v.reset();
+    }
+    for (auto it = in_piu.begin(); !v && i <= ultima_senza_avviso && it != in_piu.end(); ++it) {
+      if (it->second > 0 && std::get<1>(it->first) == x.valore2 && std::get<2>(it->first) == x.valore3) v = it->first;
+    }
+    if (!v) continue;
+    --in_piu[*v];
+    Cella inizio = x;
+    inizio.tipo = tipo_cella::inizio_rallentamento;
+    inizio.valore1 = std::get<0>(*v);
+    b.inizi_sotto_fermate.emplace(i, inizio);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> leggi_bersaglio(const FileBinari& f, Bersaglio& b) {
@@ -122,6 +159,7 @@ std::optional<std::string> leggi_bersaglio(const FileBinari& f, Bersaglio& b) {
   }
   if (auto perche = lunghezza(b, metri, b.lunghezza, b.lunghezza_rifiutata)) return perche;
   voci(b);
+  inizi_sotto_fermate(b);
   return std::nullopt;
 }
 
@@ -136,6 +174,7 @@ bool fermata_su_rallentamento(const Bersaglio& b, std::int64_t i) {
   if (!fermata_in(b, i)) return false;
   // The stop keeps value 2 as the slowdown piece wrote it: the warning point the step value of
   // its start, a pre-warning step its number; neither writes values 3 and 4.
+  if (b.inizi_sotto_fermate.count(i) != 0) return true;
   const Cella& x = b.c(i);
   if (x.valore3 != 0 || x.valore4 != 0) return false;
   auto inizio = [&](std::int64_t a) { return b.dentro(a) && b.c(a).tipo == tipo_cella::inizio_rallentamento; };

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@ struct Bersaglio {
   // The entries: stations 1 .. `stazioni`, sign texts `primo_cartello` .. 80.
   std::int32_t stazioni = 0;
   std::int32_t primo_cartello = prima_voce_cartello + 1;
+  // Slowdown starts a station stop cell was written over (the station's row read after the
+  // slowdown's): the stop cell, and the start's cell as its end cell tells it.
+  std::map<std::int64_t, Cella> inizi_sotto_fermate;
 
   [[nodiscard]] const Cella& c(std::int64_t i) const { return celle[static_cast<std::size_t>(i)]; }
   [[nodiscard]] bool dentro(std::int64_t i) const { return i >= 0 && i <= ultima_cella; }
@@ -41,9 +45,9 @@ struct Bersaglio {
 
 // A station stop cell, written over anything: the station's entry, or nothing.
 [[nodiscard]] std::optional<std::int32_t> fermata_in(const Bersaglio& b, std::int64_t i);
-// A station stop cell where a slowdown's warning point or one of its pre-warning steps lies
-// before a slowdown start, with the values such a piece leaves: they are the slowdown's, not a
-// board's.
+// A station stop cell over a slowdown's start, or where a slowdown's warning point or one of its
+// pre-warning steps lies before a slowdown start, with the values such a piece leaves: they
+// are the slowdown's, not a board's.
 [[nodiscard]] bool fermata_su_rallentamento(const Bersaglio& b, std::int64_t i);
 
 // Reads and checks the three files; the reason when they cannot be a compile's.

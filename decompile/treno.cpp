@@ -401,7 +401,8 @@ void RicostruzioneTreno::ordina(std::vector<Scrittore>& scrittori) {
 // cells before the start (kind 4) and the four pre-warning steps (kind 5) before that. Ends go
 // to starts of the same values, the nearest after first: any such pairing gives the same cells.
 // A start with no end of its own wrote over it (a slowdown shorter than a cell), or its end
-// lies under its warning point (a negative length), which then keeps the end's code f_tt.
+// lies under its warning point (a negative length), which then keeps the end's code f_tt. A
+// start a station stop cell took is read from its end's values (bersaglio.cpp).
 void RicostruzioneTreno::rallentamenti() {
   std::vector<std::int64_t> fini;
   for (std::int64_t i = 0; i <= b_.ultima_cella; ++i) {
@@ -413,8 +414,16 @@ void RicostruzioneTreno::rallentamenti() {
     return a.valore1 == c.valore1 && a.valore2 == c.valore2 && a.valore3 == c.valore3;
   };
   for (std::int64_t a = 0; a <= b_.ultima_cella; ++a) {
-    const Cella& inizio = b_.c(a);
+    // A start a station stop cell took: the station was read after the slowdown.
+    const auto sotto = b_.inizi_sotto_fermate.find(a);
+    const Cella& inizio = sotto != b_.inizi_sotto_fermate.end() ? sotto->second : b_.c(a);
     if (inizio.tipo != tipo_cella::inizio_rallentamento) continue;
+    if (sotto != b_.inizi_sotto_fermate.end()) {
+      const std::int32_t k = fermata_in(b_, a).value_or(0);
+      stazioni_dopo_rallentamenti_.insert(k);
+      note_.ipotesi("station rows after slowdown rows, their stop cells over slowdown starts",
+                    b_.voci[static_cast<std::size_t>(k)].posizione_m);
+    }
     std::optional<std::size_t> scelta;
     for (std::size_t j = 0; j < fini.size(); ++j) {
       if (usata[j] || !stessi(b_.c(fini[j]), inizio)) continue;

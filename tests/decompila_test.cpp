@@ -238,6 +238,11 @@ std::vector<std::string> classi_di(const prova::ScenarioGenerato& s, bool con_li
   if (righe(TipoRiga::stazione) + righe(TipoRiga::cartello) >= 74) {
     classi.push_back("signs and stations meeting in the entry table (74 or more of them)");
   }
+  if (d.deduzioni.ipotesi.count("station rows after slowdown rows, their stop cells over slowdown starts") ||
+      d.deduzioni.ipotesi.count(
+          "station rows after slowdown rows, their stop cells over pre-warning steps or warning points")) {
+    classi.push_back("a station stop over a slowdown's start, warning point or step");
+  }
   if (!con_linea) classi.push_back("no line data file (chainage in entries 81 and 82)");
   if (con_linea && d.fermata.find("line description") != std::string::npos) {
     classi.push_back("a plan of the line that ends early (the reading stopped in the line description)");
@@ -456,19 +461,37 @@ TEST_F(PercorsoDecompile, HillSectionsNoEightyRowsTheDecompilerFindsGiveEndWithE
 }
 
 // A station read after a slowdown, its stop cell over the slowdown's start: the start's speed
-// is written over, and the decompiler finds no slowdown for the end, the warning point and the
-// steps. The class is named.
-TEST(Decompila, AStationStopOverASlowdownStartIsNamedAsItsClass) {
+// is written over, and only the end, the stop's values 2 and 3 and the warning point (where
+// the slowdown has one) tell the slowdown. It comes back, its station row after it.
+TEST(Decompila, AStationStopOverASlowdownStartComesBack) {
   const std::string linea = "[generale]\r\nlunghezza percorso, 8000\r\n[fine]\r\n";
-  const std::string treno =
-      "[generale]\r\nnumero vetture, 6\r\n[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 0, 1, 9\r\n"
-      "[segnali]\r\nstazione, 4750, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n[fine]\r\n\r\n";
-  const auto c = compila_in_memoria(linea, treno, "V", "T", true);
-  ASSERT_EQ(c.rapporto, 0);
-  const auto esito = decompila(binari(c, "V", "T", true));
+  for (const char* rallentamento : {"rallentamento, 5150, 65, 1000, 3, 1, 9", "rallentamento, 5150, 65, 1000, 0, 0, 0",
+                                    "rallentamento, 1000, 90, 300, 2, 0, 0"}) {
+    const std::string x = std::string(rallentamento).substr(15, 4);
+    // The stop cell of a type 4 station lies at the end of its zone: put it on the start's cell.
+    const std::string stazione = x == "5150" ? "4750" : "600";
+    const std::string treno = "[generale]\r\nnumero vetture, 6\r\n[rallentamenti]\r\n" + std::string(rallentamento) +
+                              "\r\n[segnali]\r\nstazione, " + stazione +
+                              ", 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n[fine]\r\n\r\n";
+    const auto c = compila_in_memoria(linea, treno, "V", "T", true);
+    ASSERT_EQ(c.rapporto, 0) << rallentamento;
+    const auto esito = decompila(binari(c, "V", "T", true));
+    ASSERT_TRUE(esito.risultato) << esito.rifiuto;
+    EXPECT_TRUE(esito.risultato->identico) << rallentamento;
+    EXPECT_TRUE(esito.risultato->deduzioni.limiti.empty()) << rallentamento;
+    EXPECT_EQ(esito.risultato->deduzioni.ipotesi.count("station rows after slowdown rows, their stop cells over slowdown starts"), 1U)
+        << rallentamento;
+  }
+  // With its warning point gone (files changed by hand), nothing tells that the stop took a
+  // slowdown's start: the end is named as its class.
+  const std::string treno = "[generale]\r\nnumero vetture, 6\r\n[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 3, 1, 9\r\n"
+                            "[segnali]\r\nstazione, 4750, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n[fine]\r\n\r\n";
+  FileBinari f = binari(compila_in_memoria(linea, treno, "V", "T", true), "V", "T", true);
+  f.treno[(104 - 24) * 15] = 0;
+  const auto esito = decompila(f);
   ASSERT_TRUE(esito.risultato) << esito.rifiuto;
   EXPECT_FALSE(esito.risultato->identico);
-  EXPECT_EQ(esito.risultato->deduzioni.limiti, std::set<std::string>{"slowdown ends with no start"});
+  EXPECT_EQ(esito.risultato->deduzioni.limiti.count("slowdown ends with no start"), 1U);
 }
 
 // compile takes an empty route and train name (files `_linea.dat`, `_.sim`, `_.dat`), and so

@@ -580,6 +580,14 @@ class GeneratoreIntero {
     // Now and then the signal rows stand against line order, or a station after them.
     if (moneta(150)) std::reverse(segnali_righe.begin(), segnali_righe.end());
     if (moneta(50) && !stazioni_righe.empty()) {
+      // Now and then a slowdown under it: its start, warning point or a pre-warning step on
+      // the station's stop cell, which the station, read after, writes over.
+      if (moneta(800)) {
+        const std::int64_t x = (ultima_fermata_ - 1 + scegli(std::vector<std::int64_t>{0, 0, 24, 25, 26, 28})) * 50;
+        rallentamenti_righe.push_back(riga(TipoRiga::rallentamento,
+                                           {n(x), n(multiplo(30, 160, 5)), n(multiplo(100, 2000, 50)),
+                                            n(intero(0, 3)), n(intero(0, 1)), n(moneta(500) ? 0 : intero(1, 30))}));
+      }
       segnali_righe.push_back(stazioni_righe.back());
       stazioni_righe.pop_back();
     }
@@ -641,7 +649,8 @@ class GeneratoreIntero {
                                     n(campo(t, 12, 0, 1)), n(campo(t, 13, 0, 23)), n(campo(t, 14, 0, 59)), n(secondi),
                                     scegli(testi_)};
       righe.push_back(ferma ? illeggibile(t, v, static_cast<std::size_t>(intero(1, 15))) : riga(t, v));
-      occupa(cella(fine_precedente) - 1);
+      ultima_fermata_ = cella(fine_precedente) - 1;
+      occupa(ultima_fermata_);
       p = fine_precedente + (cartelli_ >= 55 ? multiplo(400, 1500, 50) : multiplo(1000, 9000, 50));
     }
     return righe;
@@ -702,6 +711,7 @@ class GeneratoreIntero {
   bool ampio_ = false;
   Fermata fermata_ = Fermata::nessuna;
   std::int64_t lunghezza_ = 0, ultima_ = 0, limite_ = 0, fine_ = 0, cartelli_ = 0;
+  std::int64_t ultima_fermata_ = 0;  // the stop cell of the last station row
   std::set<std::int64_t> prese_;
   // Names: empty, with blanks at an end, commas, quotes, Windows-1252 letters, long.
   const std::vector<std::string> nomi_ = {"Valdora", "Tarvo", "", " Monte Arsa ", "a,b", "\"Q\"", "Citt\xe0", "R 2231",
