@@ -8,7 +8,10 @@
 // at its own phase; the marks no section explains are put first by short sections. A section
 // starting 150 m or less after the previous row's section becomes type 3: the rows are read
 // in rounds, each in line order, and a row that covers no cell, 200 m before a section that
-// must keep another type, opens a round where needed.
+// must keep another type, opens a round where needed. Where these rows are more than 80, or do
+// not give the cells, they are made fewer step by step, each step checked by storing the rows:
+// sections carried on under later ones take the marks of the short sections, rows are moved
+// into the place of rows that cover no cell, and rows the others make needless go.
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -45,15 +48,30 @@ class Montagne {
   void segni(std::vector<Tratto>& tratti, std::vector<bool>& spiegato) const;
   void emetti(std::int64_t prima, std::int64_t ultima, std::int64_t tipo, bool segni);
   void azzera(std::int64_t da, std::int64_t a);
-  bool verifica() const;
+  void riduci();
+  bool verifica(bool con_limite = true) const;
 
   const Bersaglio& b_;
   Note& note_;
   std::vector<std::string>& righe_;
   std::optional<std::int64_t> fine_precedente_;        // metres
   std::vector<std::uint8_t> attuale_;                  // each cell's type as the rows so far leave it
-  std::vector<std::array<std::int64_t, 3>> scritte_;   // the rows: start, end, type as written
+  // The rows: start and end in metres, the type as written, and what the row is there for.
+  enum class Per : std::uint8_t { tratto, segni, vuota, coda };
+  struct Scritta {
+    std::int64_t inizio, fine, scritto;
+    Per per;
+    bool portata = false;  // carried on under later sections for the marks of short ones
+  };
+  std::vector<Scritta> scritte_;
+  Per per_ = Per::tratto;  // what the rows emitted now are for
 };
+
+// A row's written type: with marks 10 more (type 0 with marks is 266, whose low byte is 0);
+// without, a type above 10 as the negative number with the same low byte.
+std::int64_t scritto_di(std::int64_t tipo, bool segni) {
+  return segni ? (tipo == 0 ? 266 : tipo + 10) : tipo > 10 ? tipo - 256 : tipo;
+}
 
 // The fewest sections that give the runs over cells 0 .. coda - 1 (cells of type 0 outside
 // every section need none). With `sotto` a section lies below, so runs of type 0 are painted
@@ -153,15 +171,9 @@ void Montagne::emetti(std::int64_t prima, std::int64_t ultima, std::int64_t tipo
   const std::int64_t inizio = prima * metri_cella, fine = (ultima + 1) * metri_cella;
   if (fine_precedente_ && inizio - *fine_precedente_ <= distacco_montagne && tipo != tipo_montagna_vicina) {
     const std::int64_t vuoto = inizio - distacco_montagne - metri_cella;
-    righe_.push_back(riga(TipoRiga::montagna, {n(vuoto), n(vuoto), "1"}));
-    scritte_.push_back({vuoto, vuoto, 1});
-    note_.ipotesi("hill rows that cover no cell, so that the next section keeps its type", vuoto);
+    scritte_.push_back({vuoto, vuoto, 1, Per::vuota});
   }
-  // With marks: 10 more (type 0 with marks is 266, whose low byte is 0); without: a type above
-  // 10 as the negative number with the same low byte.
-  const std::int64_t scritto = segni ? (tipo == 0 ? 266 : tipo + 10) : tipo > 10 ? tipo - 256 : tipo;
-  righe_.push_back(riga(TipoRiga::montagna, {n(inizio), n(fine), n(scritto)}));
-  scritte_.push_back({inizio, fine, scritto});
+  scritte_.push_back({inizio, fine, scritto_di(tipo, segni), per_});
   fine_precedente_ = fine;
   for (std::int64_t i = prima; i <= ultima; ++i) attuale_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(tipo);
 }
@@ -216,11 +228,12 @@ void Montagne::esegui() {
     }
   }
   attuale_.assign(static_cast<std::size_t>(ultima + 1), 0);
+  per_ = Per::segni;
   for (const auto& [prima, fine] : brevi) {
     const bool vuoti = senza_tratti(prima, fine) == fine - prima + 1;
     emetti(prima, fine, vuoti ? 0 : tipo_montagna_vicina, true);
-    note_.ipotesi("hill filler marks no section explains, put by a short section read first", fine * metri_cella);
   }
+  per_ = Per::tratto;
 
   // The sections in rounds: each round in line order takes each section whose outer section is
   // written and that keeps its type after the row before it in the round.
@@ -244,6 +257,7 @@ void Montagne::esegui() {
   }
   azzera(0, coda - 1);
   // The cells from `coda` on: a row from `coda` to each of them, the furthest first.
+  per_ = Per::coda;
   bool uguali = true, scritte = false;
   for (std::int64_t j = coda; j <= ultima; ++j) {
     uguali = uguali && b_.c(j).tipo_montagna == b_.c(coda).tipo_montagna;
@@ -254,21 +268,114 @@ void Montagne::esegui() {
   } else if (scritte) {
     for (std::int64_t j = ultima; j >= coda; --j) emetti(coda, j, b_.c(j).tipo_montagna, false);
   }
+  if (static_cast<std::int64_t>(scritte_.size()) > massimo_montagne || !verifica()) riduci();
   const auto emesse = static_cast<std::int64_t>(scritte_.size());
   if (emesse > massimo_montagne) note_.limite("hill sections that need more than 80 rows");
   if (!verifica()) note_.limite("hill types and filler marks no hill rows give");
   note_.conta(TipoRiga::montagna, emesse);
+  for (const Scritta& r : scritte_) {
+    righe_.push_back(riga(TipoRiga::montagna, {n(r.inizio), n(r.fine), n(r.scritto)}));
+    if (r.per == Per::vuota) {
+      note_.ipotesi("hill rows that cover no cell, so that the next section keeps its type", r.inizio);
+    }
+    if (r.portata) {
+      note_.ipotesi("hill sections carried on under later ones, so that their filler marks fall where the files show "
+                    "them, in place of short sections",
+                    r.inizio);
+    }
+    if (r.per == Per::segni && !r.portata) {
+      note_.ipotesi("hill filler marks no section explains, put by a short section read first", r.fine - metri_cella);
+    }
+  }
+}
+
+// Where the rows are more than a description holds, or do not give the cells: fewer rows, each
+// step checked by storing them, until they are few enough and give the cells. A short section
+// of marks goes when another section, carried on under the sections written after it (its
+// start moved by up to three cells so that its marks fall at the short one's phase), gives the
+// same cells; two short sections become one. A row that covers no cell goes when the type after
+// it stays, or another row moved into its place keeps it. Any row the others make needless
+// goes. The stores are bounded by the cells they write in all, so that no file makes this slow.
+void Montagne::riduci() {
+  std::int64_t lavoro = 60'000'000;
+  auto tenta = [&](std::vector<Scritta> altre) {
+    lavoro -= static_cast<std::int64_t>(b_.celle.size());
+    for (const Scritta& r : altre) lavoro -= std::max<std::int64_t>((r.fine - r.inizio) / metri_cella, 0);
+    if (lavoro <= 0) return false;
+    std::swap(scritte_, altre);
+    if (verifica(false)) return true;
+    std::swap(scritte_, altre);
+    return false;
+  };
+  auto cella_di_metro = [](std::int64_t m) { return m / metri_cella; };
+  // Sections further away are tried once the near ones give nothing more.
+  std::int64_t vicino = 12;
+  for (bool cambiate = true; lavoro > 0;) {
+    if (static_cast<std::int64_t>(scritte_.size()) <= massimo_montagne && verifica()) break;
+    if (!cambiate && vicino > 12) break;
+    if (!cambiate) vicino = 48;
+    cambiate = false;
+    for (std::size_t k = 0; k < scritte_.size() && !cambiate; ++k) {
+      if (scritte_[k].per != Per::segni) continue;
+      const std::int64_t prima = cella_di_metro(scritte_[k].inizio), ultima = cella_di_metro(scritte_[k].fine) - 1;
+      for (std::size_t j = 0; j < scritte_.size() && !cambiate; ++j) {
+        const Scritta& t = scritte_[j];
+        if (j == k || (t.per != Per::tratto && t.per != Per::segni)) continue;
+        const std::int64_t tp = cella_di_metro(t.inizio), tu = cella_di_metro(t.fine) - 1;
+        if (tu < prima - vicino || tp > ultima + vicino) continue;
+        const std::int64_t tipo = (t.scritto > tipo_con_segni ? t.scritto - tipo_con_segni : t.scritto) & 0xff;
+        for (std::int64_t p = std::min(tp, prima) - 3; p <= std::min(tp + 3, prima) && !cambiate; ++p) {
+          if (p < 0 || (prima - p) % 4 != 0) continue;
+          // Two short sections make one of either type.
+          for (const std::int64_t tipo_nuovo : {tipo, t.per == Per::segni ? 3 - tipo : tipo}) {
+            std::vector<Scritta> altre = scritte_;
+            altre[j] = {p * metri_cella, (std::max(tu, ultima) + 1) * metri_cella, scritto_di(tipo_nuovo, true), t.per,
+                        true};
+            altre.erase(altre.begin() + static_cast<std::ptrdiff_t>(k));
+            if (!cambiate) cambiate = tenta(std::move(altre));
+          }
+        }
+      }
+    }
+    // A row that covers no cell goes, or another row moved into its place does its work.
+    for (std::size_t k = 0; k < scritte_.size() && !cambiate; ++k) {
+      if (scritte_[k].per != Per::vuota) continue;
+      std::vector<Scritta> altre = scritte_;
+      altre.erase(altre.begin() + static_cast<std::ptrdiff_t>(k));
+      cambiate = tenta(altre);
+      for (std::size_t j = 0; j < altre.size() && !cambiate; ++j) {
+        if (altre[j].per == Per::vuota) continue;
+        std::vector<Scritta> spostate = altre;
+        const Scritta m = spostate[j];
+        spostate.erase(spostate.begin() + static_cast<std::ptrdiff_t>(j));
+        spostate.insert(spostate.begin() + static_cast<std::ptrdiff_t>(j < k ? k - 1 : k), m);
+        cambiate = tenta(std::move(spostate));
+      }
+    }
+    // A row the others make needless goes.
+    for (std::size_t k = scritte_.size(); k-- > 0 && !cambiate;) {
+      std::vector<Scritta> altre = scritte_;
+      altre.erase(altre.begin() + static_cast<std::ptrdiff_t>(k));
+      cambiate = tenta(std::move(altre));
+    }
+  }
 }
 
 // The rows stored as the reader stores them, on cells with no feature yet: the same hill type
 // in every cell, a filler mark wherever the files show one and none where they show none.
-bool Montagne::verifica() const {
+// Without `con_limite`, more rows than a description holds are stored too (the row before kept
+// as the previous one), so that fewer rows can be looked for.
+bool Montagne::verifica(bool con_limite) const {
   Modello m;
   m.ultima_cella = b_.ultima_cella;
   m.celle.assign(b_.celle.size(), Cella{});
-  for (const auto& [inizio, fine, tipo] : scritte_) {
-    if (!memo_montagna(m, static_cast<std::int32_t>(inizio), static_cast<std::int32_t>(fine),
-                       static_cast<std::int32_t>(tipo))
+  for (const Scritta& r : scritte_) {
+    if (!con_limite && m.n_montagne == massimo_montagne) {
+      m.montagna_fine[1] = m.montagna_fine[static_cast<std::size_t>(massimo_montagne)];
+      m.n_montagne = 1;
+    }
+    if (!memo_montagna(m, static_cast<std::int32_t>(r.inizio), static_cast<std::int32_t>(r.fine),
+                       static_cast<std::int32_t>(r.scritto))
              .ok()) {
       return false;
     }

@@ -435,28 +435,38 @@ TEST_F(PercorsoDecompile, FilesNoDescriptionCanGiveAreStillWrittenButSaidLoudlyW
   EXPECT_EQ(prova::elenco(dir / "dec"), (std::vector<std::string>{"Valdora_Tarvo-.txt", "Valdora_linea.txt"}));
 }
 
-// The hill sections of a generated scenario (80 read, over one another in two rounds, then an
-// 81st that stops the reading): the cover the decompiler finds needs more than 80 rows and
-// leaves types and filler marks apart. The pair is still written; the command names both
-// classes and ends with 1, with or without the line data file.
-TEST_F(PercorsoDecompile, HillSectionsNoEightyRowsTheDecompilerFindsGiveEndWithExitOneNamingTheirClasses) {
-  std::filesystem::create_directories(dir / "m");
-  prova::scrivi_file(dir / "m/M_linea.txt", prova::leggi_file(SOURCE_DIR "/tests/decompila/montagne_intrecciate_linea.txt"));
-  prova::scrivi_file(dir / "m/M_T-.txt", "[generale]\r\nnumero vetture, 6\r\n[fine]\r\n\r\n");
-  for (const bool con_linea : {true, false}) {
-    const std::string bin = con_linea ? "mbin" : "mbin_senza";
-    std::vector<std::string> a{"compile", (dir / "m/M_linea.txt").string(), (dir / "m/M_T-.txt").string(), "-o",
-                               (dir / bin).string(), "--route", "M", "--train", "T", "--force"};
-    if (!con_linea) a.push_back("--no-line-data");
-    ASSERT_EQ(percorso(a).stato, 1) << bin;  // the compile ends with code 25 and writes the files
-    const auto u = percorso({"decompile", (dir / bin).string(), "-o", (dir / (bin + "_dec")).string()});
-    EXPECT_EQ(u.stato, 1) << u.err;
-    EXPECT_NE(u.err.find("tipo_montagna"), std::string::npos) << u.err;
-    for (const char* classe : {"  - hill sections that need more than 80 rows\n",
-                               "  - hill types and filler marks no hill rows give\n"}) {
-      EXPECT_NE(u.err.find(classe), std::string::npos) << u.err;
+// The hill sections of two generated scenarios, with and without the line data file. In the
+// first (80 read, over one another in rounds, then an 81st that stops the reading) the first
+// cover the decompiler finds needs 87 rows; made fewer, step by step, the rows come back. In
+// the second (81 read over one another) the fewest it finds are 81: the pair is still
+// written, and the command names both classes and ends with 1.
+TEST_F(PercorsoDecompile, HillSectionsOverOneAnotherComeBackOrEndWithExitOneNamingTheirClasses) {
+  struct Caso {
+    const char* linea;
+    int stato;
+  };
+  for (const Caso& caso : {Caso{"montagne_in_giri_linea.txt", 0}, Caso{"montagne_intrecciate_linea.txt", 1}}) {
+    const std::filesystem::path m = dir / caso.linea;
+    std::filesystem::create_directories(m);
+    prova::scrivi_file(m / "M_linea.txt", prova::leggi_file(std::string(SOURCE_DIR "/tests/decompila/") + caso.linea));
+    prova::scrivi_file(m / "M_T-.txt", "[generale]\r\nnumero vetture, 6\r\n[fine]\r\n\r\n");
+    for (const bool con_linea : {true, false}) {
+      const std::filesystem::path bin = m / (con_linea ? "bin" : "bin_senza");
+      std::vector<std::string> a{"compile", (m / "M_linea.txt").string(), (m / "M_T-.txt").string(), "-o",
+                                 bin.string(), "--route", "M", "--train", "T", "--force"};
+      if (!con_linea) a.push_back("--no-line-data");
+      ASSERT_EQ(percorso(a).stato, 1) << bin;  // the compile ends with code 25 and writes the files
+      const auto u = percorso({"decompile", bin.string(), "-o", (bin.string() + "_dec")});
+      EXPECT_EQ(u.stato, caso.stato) << caso.linea << ": " << u.err;
+      EXPECT_NE(u.err.find("hill sections carried on under later ones"), std::string::npos) << u.err;
+      EXPECT_EQ(prova::elenco(bin.string() + "_dec"), (std::vector<std::string>{"M_T-.txt", "M_linea.txt"}));
+      if (caso.stato == 0) continue;
+      EXPECT_NE(u.err.find("tipo_montagna"), std::string::npos) << u.err;
+      for (const char* classe : {"  - hill sections that need more than 80 rows\n",
+                                 "  - hill types and filler marks no hill rows give\n"}) {
+        EXPECT_NE(u.err.find(classe), std::string::npos) << u.err;
+      }
     }
-    EXPECT_EQ(prova::elenco(dir / (bin + "_dec")), (std::vector<std::string>{"M_T-.txt", "M_linea.txt"}));
   }
 }
 
