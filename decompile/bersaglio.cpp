@@ -2,7 +2,6 @@
 // the header marks and the scenario codes of the names they hold, a route of as many cells as
 // the line it was sized for, and the entry table split into stations and sign texts.
 #include <algorithm>
-#include <map>
 #include <tuple>
 
 #include "decompile/interno.h"
@@ -81,39 +80,35 @@ void voci(Bersaglio& b) {
   b.primo_cartello = static_cast<std::int32_t>(minimo);
 }
 
-// A slowdown's start and end cells hold the same values (speed, step value, f_tt), and its
-// warning point the first two, 24 cells before the start. Ends that outnumber the starts of
-// their values lost their start to a station stop cell written over it: the stop keeps the
-// start's values 2 and 3. Such a stop cell is a start when a warning point of those values
-// stands 24 cells before it, or when it lies where a slowdown has none (at or before 1500 m).
-void inizi_sotto_fermate(Bersaglio& b) {
-  using Valori = std::tuple<std::int16_t, std::int16_t, std::int16_t>;
-  auto valori = [](const Cella& x) { return Valori{x.valore1, x.valore2, x.valore3}; };
-  std::map<Valori, std::int64_t> in_piu;
-  for (const Cella& x : b.celle) {
-    if (x.tipo == tipo_cella::fine_rallentamento) ++in_piu[valori(x)];
-    if (x.tipo == tipo_cella::inizio_rallentamento) --in_piu[valori(x)];
+// Station stop cells written over a signal. A signal's marks go 2, 4, 6 and 8 cells before
+// it, a station's to the four cells before its stop. A mark in a cell no station and no
+// signal of the files writes to was written by a signal no longer there: 2, 4, 6 or 8 cells
+// after it (the step its value tells) there is a stop cell that took the signal's cell,
+// keeping its values 2 to 4, with which the mark's code packs.
+void segnali_sotto_fermate(Bersaglio& b) {
+  std::vector<bool> scritta(b.celle.size(), false);
+  auto segna = [&](std::int64_t c) {
+    if (b.dentro(c)) scritta[static_cast<std::size_t>(c)] = true;
+  };
+  for (std::int64_t k = 1; k <= b.stazioni; ++k) {
+    for (std::int64_t z = 1; z <= marche_stazione; ++z) {
+      segna(cella_marca_stazione(b.voci[static_cast<std::size_t>(k)].fine_zona, z));
+    }
   }
-  const std::int64_t avviso = distanza_avviso / metri_cella;
-  const std::int64_t ultima_senza_avviso = cella_punto(soglia_avviso);
   for (std::int64_t i = 0; i <= b.ultima_cella; ++i) {
-    if (!fermata_in(b, i)) continue;
-    const Cella& x = b.c(i);
-    std::optional<Valori> v;
-    if (b.dentro(i - avviso) && b.c(i - avviso).tipo == tipo_cella::avviso_rallentamento &&
-        b.c(i - avviso).valore2 == x.valore2) {
-      v = Valori{b.c(i - avviso).valore1, x.valore2, x.valore3};
-      if (in_piu[*v] <= 0) v.reset();
+    if (b.c(i).tipo != tipo_cella::segnale) continue;
+    for (std::int64_t passo = 1; passo <= marche_segnale; ++passo) segna(cella_marca_segnale(i, passo));
+  }
+  for (std::int64_t c = 0; c <= b.ultima_cella; ++c) {
+    const std::uint8_t m = b.c(c).preavviso;
+    if (m == 0 || scritta[static_cast<std::size_t>(c)]) continue;
+    for (std::int64_t passo = 1; passo <= marche_segnale; ++passo) {
+      const std::int64_t i = c + 2 * passo;
+      if (fermata_in(b, i) && codice_dalla_marca(b.c(i), m, passo)) {
+        b.segnali_sotto_fermate.insert(i);
+        break;
+      }
     }
-    for (auto it = in_piu.begin(); !v && i <= ultima_senza_avviso && it != in_piu.end(); ++it) {
-      if (it->second > 0 && std::get<1>(it->first) == x.valore2 && std::get<2>(it->first) == x.valore3) v = it->first;
-    }
-    if (!v) continue;
-    --in_piu[*v];
-    Cella inizio = x;
-    inizio.tipo = tipo_cella::inizio_rallentamento;
-    inizio.valore1 = std::get<0>(*v);
-    b.inizi_sotto_fermate.emplace(i, inizio);
   }
 }
 
@@ -159,7 +154,8 @@ std::optional<std::string> leggi_bersaglio(const FileBinari& f, Bersaglio& b) {
   }
   if (auto perche = lunghezza(b, metri, b.lunghezza, b.lunghezza_rifiutata)) return perche;
   voci(b);
-  inizi_sotto_fermate(b);
+  b.inizi_sotto_fermate = inizi_sotto_fermate(b.celle, b.stazioni);
+  segnali_sotto_fermate(b);
   return std::nullopt;
 }
 

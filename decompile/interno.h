@@ -34,6 +34,8 @@ struct Bersaglio {
   // Slowdown starts a station stop cell was written over (the station's row read after the
   // slowdown's): the stop cell, and the start's cell as its end cell tells it.
   std::map<std::int64_t, Cella> inizi_sotto_fermate;
+  // Signals a station stop cell was written over, told by their marks (bersaglio.cpp).
+  std::set<std::int64_t> segnali_sotto_fermate;
 
   [[nodiscard]] const Cella& c(std::int64_t i) const { return celle[static_cast<std::size_t>(i)]; }
   [[nodiscard]] bool dentro(std::int64_t i) const { return i >= 0 && i <= ultima_cella; }

@@ -325,7 +325,7 @@ void RicostruzioneLinea::indicatori() {
     Cella x = b_.c(i);
     const bool sotto_fermata = x.tipo == tipo_cella::fermata && x.tempo_segnale == 0 &&
                                (x.valore2 != 0 || x.valore3 != 0 || x.valore4 != 0) &&
-                               !fermata_su_rallentamento(b_, i);
+                               !fermata_su_rallentamento(b_, i) && b_.segnali_sotto_fermate.count(i) == 0;
     if (x.tipo != tipo_cella::indicatore_v_max && !sotto_fermata) continue;
     if (sotto_fermata) {
       x.valore1 = 0;
@@ -361,7 +361,7 @@ void RicostruzioneLinea::cartelli() {
   for (std::int64_t i = 0; i <= b_.ultima_cella; ++i) {
     const Cella& x = b_.c(i);
     if (x.tipo == tipo_cella::fermata && x.valore2 == 0 && x.valore3 == 0 && x.valore4 == 0 && x.tempo_segnale == 0 &&
-        celle_prese_.count(i) == 0) {
+        celle_prese_.count(i) == 0 && b_.segnali_sotto_fermate.count(i) == 0) {
       sotto_fermate.push_back(i);
     }
   }

@@ -36,6 +36,7 @@ struct Scrittore {
   std::vector<std::pair<std::int64_t, std::int64_t>> marche;  // cell, step
   std::string testo;     // the row
   bool ultimo = false;   // its row stops the reading: written last of all
+  std::optional<std::int32_t> sotto;  // a signal a station stop took: that station's entry
 };
 
 class RicostruzioneTreno {
@@ -272,9 +273,11 @@ void RicostruzioneTreno::stazioni(std::vector<Scrittore>& scrittori) {
 // before that one are written.
 void RicostruzioneTreno::segnali(std::vector<Scrittore>& scrittori) {
   for (std::int64_t i = 0; i <= b_.ultima_cella; ++i) {
-    if (b_.c(i).tipo != tipo_cella::segnale) continue;
+    const bool sotto = b_.segnali_sotto_fermate.count(i) != 0;
+    if (b_.c(i).tipo != tipo_cella::segnale && !sotto) continue;
     Scrittore w;
     w.chi = i;
+    if (sotto) w.sotto = fermata_in(b_, i);
     for (std::int64_t passo = 1; passo <= marche_segnale; ++passo) {
       const std::int64_t c = cella_marca_segnale(i, passo);
       if (c < 0) {
@@ -297,8 +300,15 @@ void RicostruzioneTreno::segnali(std::vector<Scrittore>& scrittori) {
 
 // The signal row of cell i, with its code from its marks when they tell it.
 std::string RicostruzioneTreno::riga_segnale(std::int64_t i, std::optional<std::int64_t> codice) {
-  const Cella& s = b_.c(i);
+  Cella s = b_.c(i);
   const std::int64_t p = metro_punto(i);
+  if (s.tipo == tipo_cella::fermata) {
+    // A signal a station stop took: its first value is the station's now.
+    s.valore1 = 0;
+    note_.ipotesi("signals a station stop cell was written over, told by their approach marks (their s1 and d1 lost, "
+                  "written as 0), the station row after them",
+                  p);
+  }
   const Segnale v = segnale_di(s);
   const std::int64_t c = codice.value_or(codice_segnale(v.sx, v.dx));
   const CodiciSegnale g = codici_del_codice(c, s.tempo_segnale != 0);
@@ -329,6 +339,12 @@ void RicostruzioneTreno::ordina(std::vector<Scrittore>& scrittori) {
   std::vector<std::size_t> al_contrario;
   auto prova = [&](std::size_t k) {
     const Scrittore& w = scrittori[k];
+    // A signal a station stop took comes before that station.
+    if (w.sotto && std::none_of(al_contrario.begin(), al_contrario.end(), [&](std::size_t j) {
+          return scrittori[j].stazione && scrittori[j].chi == *w.sotto;
+        })) {
+      return false;
+    }
     std::optional<std::int64_t> codice;
     for (const auto& [c, passo] : w.marche) {
       if (coperta[static_cast<std::size_t>(c)]) continue;
@@ -402,7 +418,7 @@ void RicostruzioneTreno::ordina(std::vector<Scrittore>& scrittori) {
 // to starts of the same values, the nearest after first: any such pairing gives the same cells.
 // A start with no end of its own wrote over it (a slowdown shorter than a cell), or its end
 // lies under its warning point (a negative length), which then keeps the end's code f_tt. A
-// start a station stop cell took is read from its end's values (bersaglio.cpp).
+// start a station stop cell took is read from its end's values (`inizi_sotto_fermate`).
 void RicostruzioneTreno::rallentamenti() {
   std::vector<std::int64_t> fini;
   for (std::int64_t i = 0; i <= b_.ultima_cella; ++i) {

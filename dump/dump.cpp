@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -218,11 +219,14 @@ std::string parole_riporto(const Cella& c, std::int64_t codice) {
 
 // The meaning of one value field of a cell (indice 1 to 4).
 std::string significato_valore(const Cella& c, std::int64_t i, int indice, std::int16_t v, const Voci& voci,
-                               std::optional<std::int64_t> riportato) {
+                               std::optional<std::int64_t> riportato, const Cella* inizio_sotto) {
   if (i == 1 && indice == 1) {
     return "route mark" + std::string(v == marca_percorso ? "" : ", expected " + std::to_string(marca_percorso));
   }
   if (i == 1 && indice == 2) return "plain scenario code";
+  if (inizio_sotto != nullptr && (indice == 2 || indice == 3)) {
+    return std::string(indice == 2 ? "d_v" : "f_tt") + " of the slowdown start the stop was written over";
+  }
   if (indice > valori_scritti(c.tipo)) return v == 0 ? "" : "not written for this kind: left by an earlier feature";
   switch (c.tipo) {
     case tipo_cella::segnale: {
@@ -278,7 +282,8 @@ std::string significato_preavviso(std::uint8_t p) {
 
 // The feature of a cell: words for the record's line and the values taken apart for JSON.
 std::pair<std::string, Json> caratteristica(const Cella& c, std::int64_t i, const Voci& voci,
-                                            const Progressiva& prog, std::optional<std::int64_t> riportato) {
+                                            const Progressiva& prog, std::optional<std::int64_t> riportato,
+                                            const Cella* inizio_sotto) {
   Json d = Json::object();
   std::string parole(parole_tipo_cella(c.tipo));
   d["kind"] = c.tipo;
@@ -333,6 +338,14 @@ std::pair<std::string, Json> caratteristica(const Cella& c, std::int64_t i, cons
       const std::string n = voci.nome(c.valore1);
       if (voci.voci) d["name"] = n;
       parole += " of station entry " + std::to_string(c.valore1) + (n.empty() ? "" : ", " + tra_virgolette(n));
+      if (inizio_sotto != nullptr) {
+        // The station was read after a slowdown and took its start: the end tells its speed.
+        Json r = {{"speed_kmh", inizio_sotto->valore1}, {"d_v", inizio_sotto->valore2}, {"f_tt", inizio_sotto->valore3}};
+        prog.in_json(r, metro_punto(i));
+        d["slowdown_start_under"] = r;
+        parole += ", written over the start of a slowdown at " + prog.posizione(metro_punto(i)) + ", " +
+                  std::to_string(inizio_sotto->valore1) + " km/h (the speed its end tells)";
+      }
       break;
     }
     case tipo_cella::abbattimento:
@@ -361,8 +374,9 @@ std::pair<std::string, Json> caratteristica(const Cella& c, std::int64_t i, cons
   return {parole, d};
 }
 
+// `sotto`: the stop cells written over a slowdown's start, with the start as it was.
 RecordMostrato record_cella(const std::vector<Cella>& celle, std::int64_t i, const Voci& voci,
-                            const Progressiva& prog) {
+                            const Progressiva& prog, const std::map<std::int64_t, Cella>& sotto) {
   const Cella& c = celle[static_cast<std::size_t>(i)];
   const std::size_t inizio = static_cast<std::size_t>(i) * dimensione_cella;
   const std::int64_t metri = std::int64_t{metri_cella} * i;
@@ -374,7 +388,9 @@ RecordMostrato record_cella(const std::vector<Cella>& celle, std::int64_t i, con
   prog.in_json(r.chiavi, metri, "from");
   const std::optional<std::int64_t> riportato =
       c.tipo == tipo_cella::segnale ? codice_riportato(celle, i) : std::nullopt;
-  auto [parole, dettagli] = caratteristica(c, i, voci, prog, riportato);
+  const auto trovato = sotto.find(i);
+  const Cella* inizio_sotto = trovato == sotto.end() ? nullptr : &trovato->second;
+  auto [parole, dettagli] = caratteristica(c, i, voci, prog, riportato, inizio_sotto);
   if (c.tipo == tipo_cella::niente) parole = "no feature";
   // What else the cell says: its approach mark, and the profile values that change here.
   if (c.preavviso != 0) parole += "; approach mark " + std::to_string(c.preavviso);
@@ -400,7 +416,7 @@ RecordMostrato record_cella(const std::vector<Cella>& celle, std::int64_t i, con
       s = parole_tipo_cella(c.tipo);
     } else if (n.substr(0, 6) == "valore") {
       ++valore;
-      s = significato_valore(c, i, valore, static_cast<std::int16_t>(campo), voci, riportato);
+      s = significato_valore(c, i, valore, static_cast<std::int16_t>(campo), voci, riportato, inizio_sotto);
     } else if (n == "tempo_segnale") {
       s = c.tempo_segnale == 0 ? "" : "signal time value";
     } else if (n == "preavviso") {
@@ -1024,10 +1040,11 @@ int dump(const OpzioniDump& o, std::ostream& out, std::ostream& err) {
     }
     const Progressiva prog = voci.voci ? Progressiva(*voci.voci) : Progressiva();
     stampa.riepilogo(riepilogo_treno(*celle, voci, origine));
+    const auto sotto = inizi_sotto_fermate(*celle, prima_voce_cartello - 1);
     for (std::size_t i = 0; i < celle->size(); ++i) {
       const Cella& c = (*celle)[i];
       if (o.tutte || i <= 1 || ha_caratteristica(c) || !stesso_profilo(c, (*celle)[i - 1])) {
-        stampa.record(record_cella(*celle, static_cast<std::int64_t>(i), voci, prog));
+        stampa.record(record_cella(*celle, static_cast<std::int64_t>(i), voci, prog, sotto));
       }
     }
   } else if (*genere == Genere::simulazione) {

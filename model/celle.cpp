@@ -75,6 +75,43 @@ std::optional<std::int64_t> codice_riportato(const std::vector<Cella>& celle, st
   return riportato;
 }
 
+std::map<std::int64_t, Cella> inizi_sotto_fermate(const std::vector<Cella>& celle, std::int32_t stazioni) {
+  using Valori = std::tuple<std::int16_t, std::int16_t, std::int16_t>;
+  auto valori = [](const Cella& x) { return Valori{x.valore1, x.valore2, x.valore3}; };
+  // Ends that outnumber the starts of their values.
+  std::map<Valori, std::int64_t> in_piu;
+  for (const Cella& x : celle) {
+    if (x.tipo == tipo_cella::fine_rallentamento) ++in_piu[valori(x)];
+    if (x.tipo == tipo_cella::inizio_rallentamento) --in_piu[valori(x)];
+  }
+  std::map<std::int64_t, Cella> inizi;
+  const std::int64_t avviso = distanza_avviso / metri_cella;
+  const std::int64_t ultima_senza_avviso = cella_punto(soglia_avviso);
+  for (std::size_t i = 0; i < celle.size(); ++i) {
+    const Cella& x = celle[i];
+    if (x.tipo != tipo_cella::fermata || x.valore1 < 1 || x.valore1 > stazioni) continue;
+    const auto cella = static_cast<std::int64_t>(i);
+    std::optional<Valori> v;
+    if (cella >= avviso) {
+      const Cella& a = celle[static_cast<std::size_t>(cella - avviso)];
+      if (a.tipo == tipo_cella::avviso_rallentamento && a.valore2 == x.valore2) {
+        v = Valori{a.valore1, x.valore2, x.valore3};
+        if (const auto it = in_piu.find(*v); it == in_piu.end() || it->second <= 0) v.reset();
+      }
+    }
+    for (auto it = in_piu.begin(); !v && cella <= ultima_senza_avviso && it != in_piu.end(); ++it) {
+      if (it->second > 0 && std::get<1>(it->first) == x.valore2 && std::get<2>(it->first) == x.valore3) v = it->first;
+    }
+    if (!v) continue;
+    --in_piu[*v];
+    Cella inizio = x;
+    inizio.tipo = tipo_cella::inizio_rallentamento;
+    inizio.valore1 = std::get<0>(*v);
+    inizi.emplace(cella, inizio);
+  }
+  return inizi;
+}
+
 std::optional<std::int64_t> codice_dalla_marca(const Cella& c, std::uint8_t m, std::int64_t passo) {
   const auto codice = codice_della_marca(m, passo);
   if (!codice || !rapp_del_codice(c.valore4, *codice)) return std::nullopt;

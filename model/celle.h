@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,15 @@ inline constexpr std::int64_t gradini_preavviso = 4;
 [[nodiscard]] constexpr std::int64_t cella_gradino(std::int64_t x, std::int64_t j) {
   return cella_di(x - distanza_avviso) - j;
 }
+
+// A station read after a slowdown may write its stop cell over the slowdown's start. The start's
+// speed is lost with it, but the end keeps the speed, the step value and f_tt, the stop keeps
+// the start's step value and f_tt, and the warning point (where the slowdown has one) stands 24
+// cells before it. The stop cells (naming a station entry from 1 to `stazioni`) that took the
+// start of a slowdown whose end has no start of its values, each with the start cell as it was
+// written. Decompile, dump and render read such slowdowns through this one function.
+[[nodiscard]] std::map<std::int64_t, Cella> inizi_sotto_fermate(const std::vector<Cella>& celle,
+                                                               std::int32_t stazioni);
 
 // A signal's four approach marks go 2, 4, 6 and 8 cells before it (b = 1 to 4).
 inline constexpr std::int64_t marche_segnale = 4;

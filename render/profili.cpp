@@ -347,7 +347,8 @@ void rallentamenti(Svg& svg, const Quadro& q, const Asse& a, const Pannello& pan
       svg.i(p.posizione);
       svg.s += "\">";
       svg.titolo("Slowdown " + luogo(q, p.posizione) + " to " + std::to_string(fine) + " m at " +
-                 std::to_string(p.c->valore1) + " km/h");
+                 std::to_string(p.c->valore1) + " km/h" +
+                 (p.sotto_fermata ? " (its start under the station stop there: the speed its end tells)" : ""));
       // At least 4 px long, so that a short slowdown still shows on a long line.
       svg.linea(a.x(p.posizione), y, std::max(a.x(fine), a.x(p.posizione) + 4), y);
       svg.s += "</g>";

@@ -182,6 +182,8 @@ Quadro analizza(const DatiScenario& dati) {
 
   // Sign texts fill `voci` from 80 down; stations fill it from 1 up to the first sign text.
   int primo_cartello = prima_voce_cartello + 1;
+  q.inizi_sotto_fermate = std::make_shared<const std::map<std::int64_t, Cella>>(
+      inizi_sotto_fermate(dati.celle, prima_voce_cartello - 1));
   for (std::size_t i = 0; i < dati.celle.size(); ++i) {
     const Cella& c = dati.celle[i];
     const auto indice = static_cast<std::int64_t>(i);
@@ -193,7 +195,12 @@ Quadro analizza(const DatiScenario& dati) {
       case tipo_cella::fine_rallentamento:
       case tipo_cella::inizio_rallentamento:
       case tipo_cella::avviso_rallentamento: q.rallentamenti.push_back(punto); break;
-      case tipo_cella::fermata: q.fermate.push_back(punto_senza_scarto); break;
+      case tipo_cella::fermata:
+        q.fermate.push_back(punto_senza_scarto);
+        if (const auto it = q.inizi_sotto_fermate->find(indice); it != q.inizi_sotto_fermate->end()) {
+          q.rallentamenti.push_back({indice, metro_punto(indice), &it->second, true});
+        }
+        break;
       case tipo_cella::abbattimento:
       case tipo_cella::abbattimento_senza_velocita: q.abbattimenti.push_back(punto_senza_scarto); break;
       case tipo_cella::cartello:

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +76,7 @@ struct PuntoCella {
   std::int64_t cella = 0;
   std::int64_t posizione = 0;
   const Cella* c = nullptr;
+  bool sotto_fermata = false;  // a slowdown start a station stop cell was written over (`c` as it was)
 };
 
 struct Galleria {
@@ -99,7 +102,10 @@ struct Quadro {
   std::vector<PuntoCella> segnali;        // kind 1
   std::vector<PuntoCella> indicatori;     // kind 6
   std::vector<PuntoCella> cartelli;       // kind 14
-  std::vector<PuntoCella> rallentamenti;  // kinds 2, 3, 4
+  std::vector<PuntoCella> rallentamenti;  // kinds 2, 3, 4, and starts under station stops
+  // The slowdown starts station stop cells were written over, as they were written: what the
+  // `rallentamenti` standing for them point at (shared, so that a copy points at the same).
+  std::shared_ptr<const std::map<std::int64_t, Cella>> inizi_sotto_fermate;
   std::vector<PuntoCella> fermate;        // kind 10
   std::vector<PuntoCella> abbattimenti;   // kinds 12, 13
   std::vector<Galleria> gallerie;

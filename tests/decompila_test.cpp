@@ -243,6 +243,10 @@ std::vector<std::string> classi_di(const prova::ScenarioGenerato& s, bool con_li
           "station rows after slowdown rows, their stop cells over pre-warning steps or warning points")) {
     classi.push_back("a station stop over a slowdown's start, warning point or step");
   }
+  if (d.deduzioni.ipotesi.count("signals a station stop cell was written over, told by their approach marks (their s1 "
+                                "and d1 lost, written as 0), the station row after them")) {
+    classi.push_back("a station stop over a signal, told by its marks");
+  }
   if (!con_linea) classi.push_back("no line data file (chainage in entries 81 and 82)");
   if (con_linea && d.fermata.find("line description") != std::string::npos) {
     classi.push_back("a plan of the line that ends early (the reading stopped in the line description)");
@@ -502,6 +506,29 @@ TEST(Decompila, AStationStopOverASlowdownStartComesBack) {
   ASSERT_TRUE(esito.risultato) << esito.rifiuto;
   EXPECT_FALSE(esito.risultato->identico);
   EXPECT_EQ(esito.risultato->deduzioni.limiti.count("slowdown ends with no start"), 1U);
+}
+
+// A station read after a signal, its stop cell over the signal's cell: the signal's values 2 to
+// 4 stay under the stop, and the marks the station did not write over tell its code. It comes
+// back as a signal row before the station's (its first values, lost, as 0), not as a board.
+TEST(Decompila, ASignalAStationStopTookComesBackFromItsMarks) {
+  const std::string linea = "[generale]\r\nlunghezza percorso, 3000\r\n[fine]\r\n";
+  const std::string treno =
+      "[generale]\r\nnumero vetture, 6\r\n[segnali]\r\nsegnale, 400, 3, 1, 2, 3, 4, 0, 5, 6, 7, 0\r\n"
+      "stazione, 0, 8, 500, 1, 0, 0, 4, 1, 0, 2, 1, 1, 1, 8, 12, 50, Alfa\r\n[fine]\r\n\r\n";
+  for (const bool con_linea : {true, false}) {
+    const auto c = compila_in_memoria(linea, treno, "V", "T", con_linea);
+    ASSERT_EQ(c.rapporto, 0);
+    const auto esito = decompila(binari(c, "V", "T", con_linea));
+    ASSERT_TRUE(esito.risultato) << esito.rifiuto;
+    const Decompilato& d = *esito.risultato;
+    EXPECT_TRUE(d.identico) << (d.differenze.empty() ? "" : d.differenze.front());
+    EXPECT_EQ(d.deduzioni.ipotesi.count("signals a station stop cell was written over, told by their approach marks "
+                                        "(their s1 and d1 lost, written as 0), the station row after them"),
+              1U);
+    EXPECT_EQ(d.deduzioni.righe.count(TipoRiga::indicatori), 0U);
+    EXPECT_NE(d.treno.find("segnale,     400,   3,"), std::string::npos) << d.treno;
+  }
 }
 
 // compile takes an empty route and train name (files `_linea.dat`, `_.sim`, `_.dat`), and so

@@ -588,6 +588,8 @@ class GeneratoreIntero {
                                            {n(x), n(multiplo(30, 160, 5)), n(multiplo(100, 2000, 50)),
                                             n(intero(0, 3)), n(intero(0, 1)), n(moneta(500) ? 0 : intero(1, 30))}));
       }
+      // Or a signal on that cell, the station's stop written over it.
+      if (moneta(400)) segnali_righe.push_back(segnale((ultima_fermata_ - 1) * 50));
       segnali_righe.push_back(stazioni_righe.back());
       stazioni_righe.pop_back();
     }

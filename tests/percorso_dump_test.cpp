@@ -230,6 +230,29 @@ TEST_F(PercorsoDump, ASignalWhoseCodeCarriedIsShownWithTheCodeItsMarksTell) {
       << testo.out;
 }
 
+// A station read after a slowdown whose stop cell took the slowdown's start: the stop is shown
+// with the slowdown whose start it was written over, its speed from the slowdown's end.
+TEST_F(PercorsoDump, AStationStopOverASlowdownStartShowsTheSlowdownItsEndTells) {
+  prova::CartellaTemporanea d;
+  prova::scrivi_file(d / "R_linea.txt", "[generale]\r\nlunghezza percorso, 8000\r\n[fine]\r\n");
+  prova::scrivi_file(d / "R_T-.txt",
+                     "[generale]\r\nnumero vetture, 6\r\n[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 3, 1, 9\r\n"
+                     "[segnali]\r\nstazione, 4750, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n[fine]\r\n\r\n");
+  ASSERT_EQ(percorso({"compile", (d / "R_linea.txt").string(), (d / "R_T-.txt").string(), "-o", (d / "out").string(),
+                      "--route", "R", "--train", "T"})
+                .stato,
+            0);
+  const std::string dat = (d / "out/R_T.dat").string();
+  const json j = dump_json(dat);
+  const json sotto = record(j, "cell", 104)["details"]["slowdown_start_under"];
+  EXPECT_EQ(std::tuple(sotto["speed_kmh"], sotto["d_v"], sotto["f_tt"]), std::tuple(65, 9, 3)) << sotto;
+  EXPECT_FALSE(record(j, "cell", 124)["details"].contains("slowdown_start_under"));
+  const auto testo = percorso({"dump", dat});
+  EXPECT_NE(testo.out.find("written over the start of a slowdown at 5150 m"), std::string::npos) << testo.out;
+  EXPECT_NE(testo.out.find("65 km/h (the speed its end tells)"), std::string::npos) << testo.out;
+  EXPECT_NE(testo.out.find("f_tt of the slowdown start the stop was written over"), std::string::npos) << testo.out;
+}
+
 TEST_F(PercorsoDump, NamesInTheWindowsCodePageComeOutAsUtf8) {
   // A name with bytes that are not UTF-8 must not break the JSON output.
   std::array<Voce, numero_voci> voci;

@@ -343,6 +343,24 @@ TEST_F(RendiComando, SlowdownsStopsAndNamesReachTheFiguresAndThePage) {
   EXPECT_GE(elementi(pagina, "<path class=\"abbattimento\"").size(), 3u);
 }
 
+// A station read after a slowdown, its stop cell over the slowdown's start: the slowdown is
+// still drawn, from its start to its end at the speed its end tells, and its title says why.
+TEST_F(RendiComando, ASlowdownWhoseStartAStationStopTookIsDrawnFromItsEnd) {
+  prova::scrivi_file(dir / "treno.txt",
+                     "[generale]\r\nvelocita,   0,    100\r\nrallentamento, 5150, 65, 1000, 3, 1, 9\r\n"
+                     "stazione, 4750, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n[fine]\r\n\r\n");
+  const auto e = percorso({"render", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "-o",
+                           (dir / "pagina.html").string()});
+  ASSERT_EQ(e.stato, 0) << e.err;
+  const std::string pagina = prova::leggi_file(dir / "pagina.html");
+  const auto r = elementi(pagina, "<g class=\"rallentamento\"");
+  ASSERT_EQ(r.size(), 1u) << pagina;
+  EXPECT_EQ(r[0].at("data-m"), "5150");
+  const std::size_t i = pagina.find("<g class=\"rallentamento\"");
+  const std::string_view g = std::string_view(pagina).substr(i, pagina.find("</g>", i) - i);
+  EXPECT_NE(g.find("to 6150 m at 65 km/h (its start under the station stop there"), std::string_view::npos) << g;
+}
+
 TEST_F(RendiComando, DescriptionsAndTheirBinaryFilesDrawTheSameFigures) {
   ASSERT_EQ(percorso({"compile", (dir / "linea.txt").string(), (dir / "treno.txt").string(), "-o",
                       (dir / "bin").string(), "--route", "Prova", "--train", "Uno"})
