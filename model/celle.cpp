@@ -109,6 +109,22 @@ std::map<std::int64_t, Cella> inizi_sotto_fermate(const std::vector<Cella>& cell
     inizio.valore1 = std::get<0>(*v);
     inizi.emplace(cella, inizio);
   }
+  // A warning point always stands 24 cells before its start: a stop cell there, of the
+  // warning's step value, took a start whose end it took too (a slowdown shorter than a cell),
+  // or whose end was written over as well.
+  for (std::size_t w = 0; w + static_cast<std::size_t>(avviso) < celle.size(); ++w) {
+    const Cella& a = celle[w];
+    const auto cella = static_cast<std::int64_t>(w) + avviso;
+    const Cella& x = celle[static_cast<std::size_t>(cella)];
+    if (a.tipo != tipo_cella::avviso_rallentamento || x.tipo != tipo_cella::fermata || x.valore1 < 1 ||
+        x.valore1 > stazioni || x.valore2 != a.valore2 || inizi.count(cella) != 0) {
+      continue;
+    }
+    Cella inizio = x;
+    inizio.tipo = tipo_cella::inizio_rallentamento;
+    inizio.valore1 = a.valore1;
+    inizi.emplace(cella, inizio);
+  }
   return inizi;
 }
 

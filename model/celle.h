@@ -56,8 +56,10 @@ inline constexpr std::int64_t gradini_preavviso = 4;
 // speed is lost with it, but the end keeps the speed, the step value and f_tt, the stop keeps
 // the start's step value and f_tt, and the warning point (where the slowdown has one) stands 24
 // cells before it. The stop cells (naming a station entry from 1 to `stazioni`) that took the
-// start of a slowdown whose end has no start of its values, each with the start cell as it was
-// written. Decompile, dump and render read such slowdowns through this one function.
+// start of a slowdown whose end has no start of its values, or that stand 24 cells after a
+// warning point of their step value (the end then taken too, or written over), each with the
+// start cell as it was written. Decompile, dump and render read such slowdowns through this
+// one function.
 [[nodiscard]] std::map<std::int64_t, Cella> inizi_sotto_fermate(const std::vector<Cella>& celle,
                                                                std::int32_t stazioni);
 

@@ -476,11 +476,13 @@ TEST_F(PercorsoDecompile, HillSectionsOverOneAnotherComeBackOrEndWithExitOneNami
 
 // A station read after a slowdown, its stop cell over the slowdown's start: the start's speed
 // is written over, and only the end, the stop's values 2 and 3 and the warning point (where
-// the slowdown has one) tell the slowdown. It comes back, its station row after it.
+// the slowdown has one) tell the slowdown. It comes back, its station row after it; so does
+// one whose end the stop took too, from its warning point.
 TEST(Decompila, AStationStopOverASlowdownStartComesBack) {
   const std::string linea = "[generale]\r\nlunghezza percorso, 8000\r\n[fine]\r\n";
+  // The last but one: a slowdown shorter than a cell, its end under the stop too.
   for (const char* rallentamento : {"rallentamento, 5150, 65, 1000, 3, 1, 9", "rallentamento, 5150, 65, 1000, 0, 0, 0",
-                                    "rallentamento, 1000, 90, 300, 2, 0, 0"}) {
+                                    "rallentamento, 5150, 65,   10, 2, 1, 7", "rallentamento, 1000, 90, 300, 2, 0, 0"}) {
     const std::string x = std::string(rallentamento).substr(15, 4);
     // The stop cell of a type 4 station lies at the end of its zone: put it on the start's cell.
     const std::string stazione = x == "5150" ? "4750" : "600";
