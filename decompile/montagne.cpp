@@ -319,7 +319,7 @@ void Montagne::riduci() {
       if (scritte_[k].per != Per::segni) continue;
       const std::int64_t prima = cella_di_metro(scritte_[k].inizio), ultima = cella_di_metro(scritte_[k].fine) - 1;
       for (std::size_t j = 0; j < scritte_.size() && !cambiate; ++j) {
-        const Scritta& t = scritte_[j];
+        const Scritta t = scritte_[j];  // a copy: a step that holds replaces the rows
         if (j == k || (t.per != Per::tratto && t.per != Per::segni)) continue;
         const std::int64_t tp = cella_di_metro(t.inizio), tu = cella_di_metro(t.fine) - 1;
         if (tu < prima - vicino || tp > ultima + vicino) continue;
@@ -328,11 +328,12 @@ void Montagne::riduci() {
           if (p < 0 || (prima - p) % 4 != 0) continue;
           // Two short sections make one of either type.
           for (const std::int64_t tipo_nuovo : {tipo, t.per == Per::segni ? 3 - tipo : tipo}) {
+            if (cambiate) break;
             std::vector<Scritta> altre = scritte_;
             altre[j] = {p * metri_cella, (std::max(tu, ultima) + 1) * metri_cella, scritto_di(tipo_nuovo, true), t.per,
                         true};
             altre.erase(altre.begin() + static_cast<std::ptrdiff_t>(k));
-            if (!cambiate) cambiate = tenta(std::move(altre));
+            cambiate = tenta(std::move(altre));
           }
         }
       }
