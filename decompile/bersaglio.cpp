@@ -168,9 +168,9 @@ std::optional<std::int32_t> fermata_in(const Bersaglio& b, std::int64_t i) {
 
 bool fermata_su_rallentamento(const Bersaglio& b, std::int64_t i) {
   if (!fermata_in(b, i)) return false;
+  if (b.inizi_sotto_fermate.count(i) != 0) return true;
   // The stop keeps value 2 as the slowdown piece wrote it: the warning point the step value of
   // its start, a pre-warning step its number; neither writes values 3 and 4.
-  if (b.inizi_sotto_fermate.count(i) != 0) return true;
   const Cella& x = b.c(i);
   if (x.valore3 != 0 || x.valore4 != 0) return false;
   auto inizio = [&](std::int64_t a) { return b.dentro(a) && b.c(a).tipo == tipo_cella::inizio_rallentamento; };

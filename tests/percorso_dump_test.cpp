@@ -207,17 +207,22 @@ TEST_F(PercorsoDump, ATrainDataFileAloneHasNoNamesButStillDumps) {
 
 // A signal whose code 3 x sx + dx = 10 carried into rapp is shown with the groups and ratio its
 // approach marks tell, and says so; one whose code stayed a digit is shown as packed.
-TEST_F(PercorsoDump, ASignalWhoseCodeCarriedIsShownWithTheCodeItsMarksTell) {
-  prova::CartellaTemporanea d;
+// The train data file of an 8,000 m line and the train rows given, compiled in `d`.
+std::string treno_compilato(const prova::CartellaTemporanea& d, const std::string& righe) {
   prova::scrivi_file(d / "R_linea.txt", "[generale]\r\nlunghezza percorso, 8000\r\n[fine]\r\n");
-  prova::scrivi_file(d / "R_T-.txt",
-                     "[generale]\r\nnumero vetture, 6\r\n[segnali]\r\nsegnale, 2000, 3, 1, 2, 3, 4, 1, 5, 6, 7, 0\r\n"
-                     "segnale, 4000, 2, 1, 2, 3, 4, 1, 5, 6, 7, 0\r\n[fine]\r\n\r\n");
-  ASSERT_EQ(percorso({"compile", (d / "R_linea.txt").string(), (d / "R_T-.txt").string(), "-o", (d / "out").string(),
+  prova::scrivi_file(d / "R_T-.txt", "[generale]\r\nnumero vetture, 6\r\n" + righe + "[fine]\r\n\r\n");
+  EXPECT_EQ(percorso({"compile", (d / "R_linea.txt").string(), (d / "R_T-.txt").string(), "-o", (d / "out").string(),
                       "--route", "R", "--train", "T"})
                 .stato,
             0);
-  const std::string dat = (d / "out/R_T.dat").string();
+  return (d / "out/R_T.dat").string();
+}
+
+TEST_F(PercorsoDump, ASignalWhoseCodeCarriedIsShownWithTheCodeItsMarksTell) {
+  prova::CartellaTemporanea d;
+  const std::string dat = treno_compilato(d,
+                                          "[segnali]\r\nsegnale, 2000, 3, 1, 2, 3, 4, 1, 5, 6, 7, 0\r\n"
+                                          "segnale, 4000, 2, 1, 2, 3, 4, 1, 5, 6, 7, 0\r\n");
   const json j = dump_json(dat);
   const json riportato = record(j, "cell", 41)["details"];
   EXPECT_EQ(riportato["code_from_marks"], 10) << riportato;
@@ -234,15 +239,10 @@ TEST_F(PercorsoDump, ASignalWhoseCodeCarriedIsShownWithTheCodeItsMarksTell) {
 // with the slowdown whose start it was written over, its speed from the slowdown's end.
 TEST_F(PercorsoDump, AStationStopOverASlowdownStartShowsTheSlowdownItsEndTells) {
   prova::CartellaTemporanea d;
-  prova::scrivi_file(d / "R_linea.txt", "[generale]\r\nlunghezza percorso, 8000\r\n[fine]\r\n");
-  prova::scrivi_file(d / "R_T-.txt",
-                     "[generale]\r\nnumero vetture, 6\r\n[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 3, 1, 9\r\n"
-                     "[segnali]\r\nstazione, 4750, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n[fine]\r\n\r\n");
-  ASSERT_EQ(percorso({"compile", (d / "R_linea.txt").string(), (d / "R_T-.txt").string(), "-o", (d / "out").string(),
-                      "--route", "R", "--train", "T"})
-                .stato,
-            0);
-  const std::string dat = (d / "out/R_T.dat").string();
+  const std::string dat =
+      treno_compilato(d,
+                      "[rallentamenti]\r\nrallentamento, 5150, 65, 1000, 3, 1, 9\r\n"
+                      "[segnali]\r\nstazione, 4750, 4, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 30, 0, S1\r\n");
   const json j = dump_json(dat);
   const json sotto = record(j, "cell", 104)["details"]["slowdown_start_under"];
   EXPECT_EQ(std::tuple(sotto["speed_kmh"], sotto["d_v"], sotto["f_tt"]), std::tuple(65, 9, 3)) << sotto;
